@@ -1,0 +1,12 @@
+# Writes OUT: a C++ file that registers each of FILES by its file name.
+set(body "#include \"platform/vcl/layout.h\"\n\nnamespace {\n\nstruct Register {\n    Register()\n    {\n")
+foreach(file ${FILES})
+  get_filename_component(fname ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  string(APPEND body "        RegisterEmbeddedFile(\"${fname}\", std::string(\"${escaped}\", ${len}));\n")
+endforeach()
+string(APPEND body "    }\n} registerFiles;\n\n} // namespace\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,74 @@
+#include "platform/vcl/system.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+String String::SubString(Integer index, Integer count) const
+{
+    if (index < 1) {
+        count += index - 1;
+        index = 1;
+    }
+    if (count <= 0 || index > Length())
+        return String();
+    return String(bytes_.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
+}
+
+Integer String::Pos(const String& what) const
+{
+    const auto at = bytes_.find(what.bytes_);
+    return at == std::string::npos ? 0 : static_cast<Integer>(at) + 1;
+}
+
+namespace {
+
+// Converts between two iconv encodings; an invalid or unconvertible input
+// sequence becomes `replacement` and the conversion goes on after it.
+std::string Convert(const char* to, const char* from, std::string_view input, std::string_view replacement)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv cannot convert between these encodings");
+    std::string out;
+    out.reserve(input.size() * 2);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char buffer[1024];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // EILSEQ or EINVAL (a sequence cut off at the end): skip one byte.
+            out.append(replacement);
+            ++in;
+            --inLeft;
+        }
+    }
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+String Cp936(std::string_view utf8)
+{
+    return Utf8ToCp936(utf8);
+}
+
+std::string Cp936ToUtf8(const String& text)
+{
+    return Convert("UTF-8", "CP936", text.view(), "\xEF\xBF\xBD");
+}
+
+String Utf8ToCp936(std::string_view utf8)
+{
+    return String(Convert("CP936", "UTF-8", utf8, "?"));
+}
