@@ -32,6 +32,10 @@ using HMENU = std::uintptr_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
+// Show commands, shared by ShowWindow and ShellExecuteA.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+
 struct POINT {
     LONG x;
     LONG y;
