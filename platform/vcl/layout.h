@@ -84,7 +84,8 @@ using TSubObjectGetter = std::function<TPersistent*(TPersistent* instance)>;
 
 struct TClassInfo {
     std::string name;
-    const TClassInfo* parent = nullptr;
+    std::string parentName;
+    const TClassInfo* parent = nullptr;  // set once the parent class is registered too
     std::function<TComponent*(TComponent* owner)> create;  // empty for classes the layout never creates
     std::map<std::string, TPropertyWriter> properties;
     std::map<std::string, TSubObjectGetter> subObjects;
@@ -93,7 +94,8 @@ struct TClassInfo {
     const TSubObjectGetter* FindSubObject(const std::string& property) const;
 };
 
-// All classes the layout may name, by class name.
+// All classes the layout may name, by class name. Classes may register in
+// any order; a parent registered later is linked when it arrives.
 class TClassRegistry {
 public:
     static TClassRegistry& Instance();
@@ -107,7 +109,7 @@ public:
 
 private:
     std::map<std::string, TClassInfo> classes_;
-    std::vector<std::pair<std::string, std::function<bool(const TPersistent*)>>> typeTests_;  // most derived last
+    std::map<std::string, std::function<bool(const TPersistent*)>> typeTests_;
 };
 
 // The names a form publishes for its layout: handler methods and the fields
@@ -130,6 +132,8 @@ public:
     }
 
     const std::any* FindMethod(const std::string& name) const;
+    // Every field's name; the reader requires a component for each.
+    std::vector<std::string> FieldNames() const;
     // Fills the field of that name; false when the component has the wrong class.
     // A component with no field of its name is fine: the form simply does not refer to it.
     bool AssignField(const std::string& name, TComponent* component) const;
