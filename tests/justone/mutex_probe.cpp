@@ -1,0 +1,24 @@
+// Another process that uses a named mutex: waits for a byte on its input,
+// creates the mutex named by its argument, prints "created", "existed" or
+// "failed", and keeps the handle until its input ends (or it is killed).
+#include "platform/win/mutex.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    char go;
+    if (::read(0, &go, 1) != 1)
+        return 2;
+    const HANDLE handle = CreateMutexA(nullptr, FALSE, argv[1]);
+    const DWORD error = GetLastError();
+    std::printf("%s\n", handle == 0 ? "failed" : error == ERROR_ALREADY_EXISTS ? "existed" : "created");
+    std::fflush(stdout);
+    while (::read(0, &go, 1) > 0) {
+    }
+    return 0;
+}

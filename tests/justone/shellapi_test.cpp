@@ -1,0 +1,142 @@
+#include "platform/win/shellapi.h"
+#include "platform/vcl/system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts a fake xdg-open first on PATH that records its arguments, NUL-separated.
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "velnort-shell-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        record_ = folder_ + "/record";
+        const std::string opener = folder_ + "/xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\n"
+                                 "printf '%s\\0' \"$@\" > \"" << record_ << ".part\"\n"
+                                 "mv \"" << record_ << ".part\" \"" << record_ << "\"\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
+        oldDirectory_ = fs::current_path();
+        fs::create_directory(folder_ + "/work");
+        fs::current_path(folder_ + "/work");
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(oldDirectory_);
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        fs::remove_all(folder_);
+    }
+
+    // The arguments the opener received; empty when it did not run within a while.
+    std::vector<std::string> Recorded()
+    {
+        for (int i = 0; i < 500 && !fs::exists(record_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record_, std::ios::binary);
+        std::vector<std::string> arguments;
+        std::string argument;
+        while (std::getline(in, argument, '\0'))
+            arguments.push_back(argument);
+        fs::remove(record_);
+        return arguments;
+    }
+
+    std::string folder_;
+    std::string record_;
+    std::string oldPath_;
+    fs::path oldDirectory_;
+};
+
+TEST_F(ShellExecuteTest, OpenerReceivesExactlyTheTarget)
+{
+    const std::string work = folder_ + "/work";
+    struct Case {
+        const char* verb;
+        std::string file;
+        const char* directory;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"open", "baidu.htm", "", work + "/baidu.htm"},
+        {"open", "google.txt", nullptr, work + "/google.txt"},
+        {"Open", "mailto:someone@example.com", "", "mailto:someone@example.com"},
+        {"open", "http://www.example.com/a b?x=1&y=$(touch pwned);`touch pwned`", "",
+         "http://www.example.com/a b?x=1&y=$(touch pwned);`touch pwned`"},
+        {"open", "-n", "", work + "/-n"},
+        {"open", "it's \"a\" file; rm x.htm", "", work + "/it's \"a\" file; rm x.htm"},
+        {"open", "a.htm", "/srv/replies", "/srv/replies/a.htm"},
+        {"open", "a.htm", "sub", work + "/sub/a.htm"},
+        {"open", "/abs/path.htm", "", "/abs/path.htm"},
+        {nullptr, "c:x.htm", "", work + "/c:x.htm"},  // one letter is no scheme
+        {"open", Cp936("结果.htm").bytes(), "", work + "/结果.htm"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GT(ShellExecuteA(0, c.verb, c.file.c_str(), "", c.directory, SW_SHOW), 32u) << c.file;
+        EXPECT_EQ(Recorded(), std::vector<std::string>{c.expected}) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(work + "/pwned"));
+}
+
+// Children of this process that ended and were never waited for.
+int Zombies()
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        count += state == 'Z' && parent == ::getpid();
+    }
+    return count;
+}
+
+TEST_F(ShellExecuteTest, FinishedOpenerLeavesNoZombie)
+{
+    ASSERT_GT(ShellExecuteA(0, "open", "baidu.htm", "", "", SW_SHOW), 32u);
+    ASSERT_EQ(Recorded().size(), 1u);
+    int zombies = 1;
+    for (int i = 0; i < 200 && (zombies = Zombies()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(zombies, 0);
+}
+
+TEST_F(ShellExecuteTest, NothingIsStartedForAnotherVerbOrNoFile)
+{
+    EXPECT_EQ(ShellExecuteA(0, "print", "baidu.htm", "", "", SW_SHOW), 31u);
+    EXPECT_EQ(ShellExecuteA(0, "open", "", "", "", SW_SHOW), 2u);
+    EXPECT_EQ(ShellExecuteA(0, "open", nullptr, "", "", SW_SHOW), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+TEST_F(ShellExecuteTest, MissingOpenerIsReportedAsNoAssociation)
+{
+    ::setenv("PATH", (folder_ + "/work").c_str(), 1);
+    EXPECT_EQ(ShellExecuteA(0, "open", "baidu.htm", "", "", SW_SHOW), 31u);
+}
+
+}  // namespace
