@@ -182,6 +182,8 @@ TEST_F(MutexTest, StartedProgramsDoNotInheritTheHandle)
     HANDLE h;
     Create("parent", &h);
     Probe child("unrelated");  // started while the handle is open
+    child.Go();
+    ASSERT_EQ(child.Result(), "created");  // it runs: its start is complete
     CloseHandle(h);
     EXPECT_EQ(Create("parent"), 0u);
     child.Finish();
