@@ -24,16 +24,15 @@ TComponent::TComponent(TComponent* owner)
 
 TComponent::~TComponent()
 {
-    state_ |= csDestroying;
-    // Copy: a notified component may remove itself from the set.
-    const auto notifies = freeNotifies_;
-    for (TComponent* other : notifies) {
-        if (freeNotifies_.count(other)) {
-            other->freeNotifies_.erase(this);
-            other->Notification(this, TOperation::opRemove);
-        }
+    Destroying();
+    // Last linked first; a notified component may unlink others, so each is
+    // looked up again before it is told.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        std::erase(other->freeNotifies_, this);
+        other->Notification(this, TOperation::opRemove);
     }
-    freeNotifies_.clear();
     DestroyComponents();
     if (owner_) {
         owner_->Notification(this, TOperation::opRemove);
@@ -41,8 +40,18 @@ TComponent::~TComponent()
     }
 }
 
+void TComponent::Destroying()
+{
+    if (state_ & csDestroying)
+        return;
+    state_ |= csDestroying;
+    for (TComponent* component : components_)
+        component->Destroying();
+}
+
 void TComponent::DestroyComponents()
 {
+    Destroying();
     while (!components_.empty()) {
         TComponent* last = components_.back();
         Remove(last);
@@ -59,8 +68,10 @@ TComponent* TComponent::Components(Integer index) const
 
 TComponent* TComponent::FindComponent(const String& name) const
 {
+    if (name.IsEmpty())
+        return nullptr;
     for (TComponent* c : components_)
-        if (!name.IsEmpty() && c->Name() == name)
+        if (c->Name() == name)
             return c;
     return nullptr;
 }
@@ -69,16 +80,18 @@ void TComponent::FreeNotification(TComponent* component)
 {
     if (!component || component == this)
         return;
-    freeNotifies_.insert(component);
-    component->freeNotifies_.insert(this);
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end()) {
+        freeNotifies_.push_back(component);
+        component->freeNotifies_.push_back(this);
+    }
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)
 {
     if (!component)
         return;
-    freeNotifies_.erase(component);
-    component->freeNotifies_.erase(this);
+    std::erase(freeNotifies_, component);
+    std::erase(component->freeNotifies_, this);
 }
 
 void TComponent::EndLoading()
@@ -91,9 +104,13 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 {
     if (operation == TOperation::opRemove && component)
         RemoveFreeNotification(component);
-    // Owned components hear of every insertion and removal in their owner.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-        (*it)->Notification(component, operation);
+    // By position, from the last: a notified component may free others.
+    for (std::size_t i = components_.size(); i > 0; ) {
+        --i;
+        components_[i]->Notification(component, operation);
+        if (i > components_.size())
+            i = components_.size();
+    }
 }
 
 void TComponent::Insert(TComponent* component)
@@ -105,7 +122,7 @@ void TComponent::Insert(TComponent* component)
 
 void TComponent::Remove(TComponent* component)
 {
-    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+    std::erase(components_, component);
     component->owner_ = nullptr;
 }
 

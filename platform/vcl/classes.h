@@ -6,8 +6,6 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/system.h"
 
-#include <memory>
-#include <set>
 #include <vector>
 
 class TObject {
@@ -39,7 +37,8 @@ class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* owner);
     // Frees the owned components (last inserted first) after telling every
-    // component that asked for it that this one goes away.
+    // component that asked for it that this one goes away. The component and
+    // all it owns carry csDestroying from then on.
     ~TComponent() override;
 
     TComponent* Owner() const { return owner_; }
@@ -54,7 +53,8 @@ public:
     TComponent* FindComponent(const String& name) const;
 
     // Asks to be told (through Notification) when `component` is removed,
-    // also when it belongs to another owner.
+    // also when it belongs to another owner. The link works both ways: each
+    // is told when the other goes.
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
 
@@ -70,28 +70,30 @@ public:
     void EndLoading();
 
 protected:
-    // Frees the owned components now, last inserted first. A class whose own
-    // destructor releases what its children use calls this first.
+    // Frees the owned components now, last inserted first; marks this
+    // component csDestroying. A class whose own destructor releases what its
+    // children use, or whose handlers they may call, calls this first.
     void DestroyComponents();
 
     // Runs once the whole layout that holds the component has been read.
     virtual void Loaded() {}
     // Tells this component that `component` was inserted into, or is being
-    // removed from, its owner or one it asked to be told about.
+    // removed from, its owner or one it asked to be told about. The base
+    // passes the notice on to every owned component, last inserted first.
     virtual void Notification(TComponent* component, TOperation operation);
     TPersistent* GetOwner() override { return owner_; }
 
 private:
     void Insert(TComponent* component);
     void Remove(TComponent* component);
-    void NotifyAll(TComponent* component, TOperation operation);
+    void Destroying();
 
     TComponent* owner_ = nullptr;
     String name_;
     Integer tag_ = 0;
     TComponentState state_ = 0;
     std::vector<TComponent*> components_;
-    std::set<TComponent*> freeNotifies_;
+    std::vector<TComponent*> freeNotifies_;
 };
 
 class TCollection;
@@ -157,12 +159,14 @@ public:
     Integer IndexOf(const String& text) const;
     void Assign(TPersistent* source) override;
 
-    // The lines joined, each followed by CR LF.
-    String Text() const;
+    // The lines joined, each followed by CR LF. A control whose lines are its
+    // own text (a memo) gives that text instead.
+    virtual String Text() const;
     // Splits on CR LF, lone CR or lone LF; a final line end adds no line.
-    void SetText(const String& text);
+    virtual void SetText(const String& text);
 
-    // Whole-file transfer of the lines (bytes unchanged, CR LF line ends).
+    // Whole-file transfer of Text (bytes unchanged): LoadFromFile raises
+    // EFOpenError, SaveToFile EFCreateError or EWriteError.
     void LoadFromFile(const String& fileName);
     void SaveToFile(const String& fileName) const;
 

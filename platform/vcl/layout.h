@@ -27,9 +27,13 @@
 //     end
 //   end
 //
-// Comments run from "//" to the end of a line. Any error (syntax, unknown
-// class, property, value, handler or component) raises ELayoutError with the
-// line number.
+// Comments run from "//" to the end of a line. One property per line; an
+// object's properties come before the objects inside it. The root object's
+// class must be registered and be the form's class (or a base of it); every
+// field the form publishes must receive a component. Texts must have a code
+// page 936 form. Any error (syntax, unknown class, property, value, handler
+// or component) raises ELayoutError "line N: ..." with the line number;
+// exceptions raised by the objects' own setters pass unchanged.
 #pragma once
 
 #include "platform/vcl/classes.h"

@@ -24,10 +24,25 @@ Integer String::Pos(const String& what) const
 
 namespace {
 
+// How many bytes of `input` (at least one) make the UTF-8 character that
+// starts it, so that a valid character without a CP936 form is replaced once.
+std::size_t Utf8CharLength(const char* input, std::size_t left)
+{
+    const auto lead = static_cast<unsigned char>(input[0]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    if (length > left || lead > 0xF4)
+        return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80)
+            return 1;
+    return length;
+}
+
 // Converts between two iconv encodings; an invalid or unconvertible input
 // sequence becomes `replacement` and the conversion goes on after it.
 std::string Convert(const char* to, const char* from, std::string_view input, std::string_view replacement)
 {
+    const bool utf8Input = std::string_view(from) == "UTF-8";
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error("iconv cannot convert between these encodings");
@@ -42,10 +57,11 @@ std::string Convert(const char* to, const char* from, std::string_view input, st
         const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // EILSEQ or EINVAL (a sequence cut off at the end): skip one byte.
+            // EILSEQ or EINVAL (a sequence cut off at the end): skip it.
+            const std::size_t skip = utf8Input ? Utf8CharLength(in, inLeft) : 1;
             out.append(replacement);
-            ++in;
-            --inLeft;
+            in += skip;
+            inLeft -= skip;
         }
     }
     char* outPtr = buffer;
