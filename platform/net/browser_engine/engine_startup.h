@@ -1,0 +1,4 @@
+// Starts the browser engine once per process, the first time a view is made.
+#pragma once
+
+void StartBrowserEngine();
