@@ -104,13 +104,12 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 {
     if (operation == TOperation::opRemove && component)
         RemoveFreeNotification(component);
-    // By position, from the last: a notified component may free others.
-    for (std::size_t i = components_.size(); i > 0; ) {
-        --i;
-        components_[i]->Notification(component, operation);
-        if (i > components_.size())
-            i = components_.size();
-    }
+    // A notified component may free or add others: tell each component
+    // that was there at the start, if it is still there.
+    const std::vector<TComponent*> owned = components_;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        if (std::find(components_.begin(), components_.end(), *it) != components_.end())
+            (*it)->Notification(component, operation);
 }
 
 void TComponent::Insert(TComponent* component)

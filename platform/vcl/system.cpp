@@ -24,17 +24,15 @@ Integer String::Pos(const String& what) const
 
 namespace {
 
-// How many bytes of `input` (at least one) make the UTF-8 character that
-// starts it, so that a valid character without a CP936 form is replaced once.
+// How many bytes of `input` (at least one) make the UTF-8 character, or the
+// broken piece of one, that starts it: each is replaced once.
 std::size_t Utf8CharLength(const char* input, std::size_t left)
 {
     const auto lead = static_cast<unsigned char>(input[0]);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    if (length > left || lead > 0xF4)
-        return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80)
-            return 1;
+    const std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    std::size_t length = 1;
+    while (length < expected && length < left && (static_cast<unsigned char>(input[length]) & 0xC0) == 0x80)
+        ++length;
     return length;
 }
 
