@@ -1,0 +1,303 @@
+// The Internet library against the loopback server: what goes on the wire,
+// how the body is handed out, and which code each failure leaves.
+#include "platform/win/kernel.h"
+#include "platform/win/wininet.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/proxy_route.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+namespace {
+
+const char kHeader[] = "Content-Type: application/x-www-form-urlencoded";
+
+// One POST as the poster makes it, with the reads it makes.
+struct Exchange {
+    BOOL sent = FALSE;
+    DWORD sendError = 0;
+    std::vector<DWORD> blocks;  // sizes of the successful reads
+    bool readFailed = false;
+    DWORD readError = 0;
+    std::string body;
+};
+
+Exchange Post(const std::string& server, const std::string& object, const std::string& body,
+              INTERNET_PORT port = 80)
+{
+    Exchange result;
+    HINTERNET internet = InternetOpenA("TWebPost", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectA(internet, server.c_str(), port, nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 1);
+    HINTERNET request = HttpOpenRequestA(connection, "POST", object.c_str(), nullptr, nullptr, nullptr, 0, 1);
+    std::string data = body;
+    result.sent = HttpSendRequestA(request, kHeader, 47, data.data(), static_cast<DWORD>(data.size()));
+    result.sendError = GetLastError();
+    if (result.sent) {
+        char buffer[4096];
+        DWORD read = 0;
+        do {
+            if (!InternetReadFile(request, buffer, sizeof buffer, &read)) {
+                result.readFailed = true;
+                result.readError = GetLastError();
+                break;
+            }
+            result.blocks.push_back(read);
+            result.body.append(buffer, read);
+        } while (read == sizeof buffer);
+    }
+    EXPECT_TRUE(InternetCloseHandle(request));
+    EXPECT_TRUE(InternetCloseHandle(connection));
+    EXPECT_TRUE(InternetCloseHandle(internet));
+    return result;
+}
+
+void SetIdleTimeout(DWORD ms)
+{
+    ASSERT_TRUE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
+}
+
+class WinInetTest : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    ProxyRoute route{server};
+};
+
+TEST_F(WinInetTest, RequestGoesOutAsGiven)
+{
+    // The body and the caller's header unchanged; the agent as User-Agent.
+    const std::string body = "a=1&b=x+y&c=%41&d=\r\n&e=\xC4\xE3\xBA\xC3&=";
+    const Exchange result = Post("www.baidu.com", "/cgi-bin/add?x=1", body);
+    ASSERT_TRUE(result.sent);
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    const RecordedRequest request = server.Requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "http://www.baidu.com/cgi-bin/add?x=1");
+    EXPECT_EQ(request.version, "HTTP/1.1");
+    EXPECT_EQ(request.Header("Host"), "www.baidu.com");
+    EXPECT_EQ(request.Header("User-Agent"), "TWebPost");
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.Header("Content-Length"), std::to_string(body.size()));
+    EXPECT_FALSE(request.HasHeader("Expect"));
+    EXPECT_EQ(request.body, body);
+    int contentTypes = 0;
+    for (const auto& header : request.headers)
+        contentTypes += header.first == "Content-Type";
+    EXPECT_EQ(contentTypes, 1);
+}
+
+TEST_F(WinInetTest, EmptyBodyHasContentLengthZero)
+{
+    const Exchange result = Post("www.baidu.com", "/x", "");
+    ASSERT_TRUE(result.sent);
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    EXPECT_EQ(server.Requests()[0].Header("Content-Length"), "0");
+    EXPECT_EQ(server.Requests()[0].body, "");
+}
+
+TEST_F(WinInetTest, ReadsFillEveryBlockUntilTheEnd)
+{
+    struct Case {
+        std::size_t size;
+        bool chunked;
+        std::vector<DWORD> blocks;
+    };
+    const Case cases[] = {
+        {0, false, {0}},
+        {100, false, {100}},
+        {4096, false, {4096, 0}},
+        {8192, false, {4096, 4096, 0}},
+        {8193, false, {4096, 4096, 1}},
+        {8193, true, {4096, 4096, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.chunked ? " chunked" : ""));
+        const std::string body = PatternBytes(c.size);
+        if (c.chunked)  // odd chunk sizes, so no read lines up with a chunk
+            server.QueueReply(Reply::Chunked({body.substr(0, 1000), body.substr(1000, 5000), body.substr(6000)}));
+        else
+            server.QueueReply(Reply::Ok(body));
+        const Exchange result = Post("www.baidu.com", "/", "q=1");
+        ASSERT_TRUE(result.sent);
+        EXPECT_FALSE(result.readFailed);
+        EXPECT_EQ(result.blocks, c.blocks);
+        EXPECT_EQ(result.body, body);
+    }
+}
+
+TEST_F(WinInetTest, SlowDripStillFillsWholeBlocks)
+{
+    const std::string body = PatternBytes(5000);
+    server.QueueReply(Reply::SlowDrip(body, 1500, 30ms));
+    const Exchange result = Post("www.baidu.com", "/", "");
+    ASSERT_TRUE(result.sent);
+    EXPECT_EQ(result.blocks, (std::vector<DWORD>{4096, 904}));
+    EXPECT_EQ(result.body, body);
+}
+
+TEST_F(WinInetTest, ErrorStatusIsAReply)
+{
+    server.QueueReply(Reply::Status(500, "oops"));
+    const Exchange result = Post("www.baidu.com", "/", "");
+    EXPECT_TRUE(result.sent);
+    EXPECT_EQ(result.body, "oops");
+}
+
+TEST_F(WinInetTest, BrokenBodyFailsTheRead)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string delivered;  // what the successful reads handed out first
+    };
+    const std::string part = PatternBytes(5000);
+    const Case cases[] = {
+        {"short of its Content-Length", Reply::BrokenOff("abc", 100), ""},
+        {"broken after a full block", Reply::BrokenOff(part, 9000), part.substr(0, 4096)},
+        {"chunked without its end", Reply().Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent);
+        EXPECT_TRUE(result.readFailed);
+        EXPECT_EQ(result.readError, ERROR_INTERNET_CONNECTION_ABORTED);
+        EXPECT_EQ(result.body, c.delivered);
+    }
+}
+
+TEST_F(WinInetTest, SendFailuresLeaveTheLibrarysCodes)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {"closed without a reply", Reply(), ERROR_INTERNET_CONNECTION_ABORTED},
+        {"reset without a reply", Reply().Reset(), ERROR_INTERNET_CONNECTION_RESET},
+        {"not HTTP", Reply().Send("SSH-2.0-OpenSSH_9.2\r\n"), ERROR_HTTP_INVALID_SERVER_RESPONSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.sendError, c.code);
+    }
+}
+
+TEST(WinInet, RefusedConnectionIsCannotConnect)
+{
+    ProxyRoute route(RefusedPort());
+    const Exchange result = Post("www.baidu.com", "/", "");
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_CANNOT_CONNECT);
+}
+
+TEST(WinInet, UnknownHostIsNameNotResolved)
+{
+    NoProxy direct;
+    const Exchange result = Post(kUnresolvableHost, "/", "");
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_NAME_NOT_RESOLVED);
+}
+
+TEST(WinInet, HostNameCannotCarryOtherUrlParts)
+{
+    // "user@host" or "host:81/x" would reach another server if pasted into a URL.
+    LoopbackServer server;
+    NoProxy direct;
+    const std::string tricky = "evil@127.0.0.1:" + std::to_string(server.Port());
+    const Exchange result = Post(tricky, "/", "", static_cast<INTERNET_PORT>(server.Port()));
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_NAME_NOT_RESOLVED);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(WinInetTest, SilentServerTimesOut)
+{
+    SetIdleTimeout(700);
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"no answer at all", Reply::Idle(), false},
+        {"headers, then nothing", Reply().Send(ReplyHead(200, 10)).Hold(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const Exchange result = Post("www.baidu.com", "/", "");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
+        EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
+        EXPECT_GE(took, 600ms);
+        EXPECT_LT(took, 5s);
+        // Closing the handles closed the connection.
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+    }
+    SetIdleTimeout(30000);
+}
+
+TEST(WinInet, HandlesAreCheckedBeforeUse)
+{
+    char buffer[16];
+    DWORD read = 7;
+    EXPECT_FALSE(HttpSendRequestA(nullptr, kHeader, 47, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(InternetReadFile(nullptr, buffer, sizeof buffer, &read));
+    EXPECT_EQ(read, 0u);
+    EXPECT_FALSE(InternetCloseHandle(nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    HINTERNET internet = InternetOpenA("TWebPost", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(internet, nullptr);
+    EXPECT_FALSE(HttpSendRequestA(internet, kHeader, 47, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+    EXPECT_TRUE(InternetCloseHandle(internet));
+    EXPECT_FALSE(InternetCloseHandle(internet));
+}
+
+TEST(WinInet, NoExtendedResponseTextForHttp)
+{
+    DWORD error = 99;
+    DWORD length = 0;
+    EXPECT_TRUE(InternetGetLastResponseInfoA(&error, nullptr, &length));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST(WinInet, MessageTableGivesChineseTextsWithLineEnd)
+{
+    const HMODULE module = GetModuleHandleA("wininet.dll");
+    ASSERT_NE(module, 0u);
+    char buffer[1025];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module),
+                                        ERROR_INTERNET_NAME_NOT_RESOLVED, 0, buffer, sizeof buffer, nullptr);
+    ASSERT_GT(length, 2u);
+    EXPECT_EQ(std::strlen(buffer), length);
+    EXPECT_EQ(std::string(buffer + length - 2), "\r\n");
+    EXPECT_GE(static_cast<unsigned char>(buffer[0]), 0x81);
+
+    // Codes outside the table, and other modules, give nothing.
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module), 6, 0, buffer,
+                             sizeof buffer, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    EXPECT_EQ(GetModuleHandleA("KERNEL32.DLL"), 0u);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module),
+                             ERROR_INTERNET_TIMEOUT, 0, buffer, 4, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+} // namespace
