@@ -1,13 +1,75 @@
-// The application object: the message loop, the main form, exception
-// reporting and the taskbar entry.
+// The application object (the message loop, the main form, exception
+// reporting, the taskbar entry) and forms, the program's windows.
 #pragma once
 
 #include "platform/vcl/classes.h"
+#include "platform/vcl/controls.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/layout.h"
 #include "platform/win/windows.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
-class TForm;
+class QEventLoop;
+class QObject;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TMethodEvent<void(TObject* Sender, TCloseAction& Action)>;
+
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+class TForm : public TWinControl {
+public:
+    // A form with nothing on it, hidden.
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    // Width and Height are the outer size, frame and caption included.
+    void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+    Integer ClientWidth() const override;
+    Integer ClientHeight() const override;
+    void SetClientWidth(Integer value) override;
+    void SetClientHeight(Integer value) override;
+
+    // Showing makes the form the active window; the first show places it
+    // as Position asks.
+    void SetVisible(bool visible) override;
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    TIcon* Icon() { return &icon_; }
+    void SetIconData(const std::string& bytes);
+
+    // Asks OnClose what to do; the main form's close ends the application.
+    // An exception from OnClose leaves the form as it was.
+    void Close();
+    // Frees the form once the message loop is back.
+    void Release();
+
+    TNotifyEvent OnCreate;
+    TCloseEvent OnClose;
+
+protected:
+    // Reads the embedded layout `layoutName` into this form, then runs
+    // OnCreate; an exception from OnCreate is shown and creation goes on.
+    void InitializeFromLayout(const TPublished& published, const std::string& layoutName);
+
+    String GetText() const override;
+    void SetTextValue(const String& text) override;
+    void WidgetResized() override;
+
+private:
+    friend class FormWidget;
+    void PlaceOnFirstShow();
+
+    TPosition position_ = poDesigned;
+    TIcon icon_;
+    bool placed_ = false;
+};
 
 class TApplication : public TComponent {
 public:
@@ -44,16 +106,37 @@ public:
     String ExeName() const;
     HWND Handle() const;
 
+    // Minimising raises OnMinimize, after the fact, only when the
+    // application was not minimised yet; Restore undoes it (nothing when the
+    // application is not minimised).
     void Minimize();
     void Restore();
+    bool Minimized() const { return minimized_; }
     TNotifyEvent OnMinimize;
 
+    // The window manager minimised the main form.
+    void MainFormMinimized();
+    // The window manager brought the main form back from its minimised state.
+    void MainFormRestored() { minimized_ = false; }
+    // The window that carries the taskbar entry (Handle), as an object.
+    QObject* WindowObject() const { return window_; }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    friend class ApplicationWindow;
     void AddForm(TForm* form);
+    void ShowMainForm();
+    void QuitRequested();
 
     String title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool minimized_ = false;
+    int showCommand_ = 1;
+    QObject* window_ = nullptr;
+    QEventLoop* mainLoop_ = nullptr;
 };
 
 extern TApplication* Application;

@@ -1,0 +1,10 @@
+// Text at the edge between the layer (code page 936 bytes) and Qt (UTF-16).
+// Internal to the layer.
+#pragma once
+
+#include "platform/vcl/system.h"
+
+#include <QString>
+
+QString ToQString(const String& text);
+String FromQString(const QString& text);

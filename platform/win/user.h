@@ -1,0 +1,18 @@
+// Showing and hiding windows: the main form and the application window,
+// whose visibility is the main form's taskbar entry.
+#pragma once
+
+#include "platform/win/windows.h"
+
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_RESTORE = 9;
+
+// SW_HIDE or SW_SHOW on Application->Handle() hides or shows the main form's
+// taskbar entry; on a form's handle the command applies to the form's
+// window. Returns whether the window was visible before; FALSE also for a
+// handle that names no window.
+BOOL ShowWindow(HWND wnd, int showCommand);
