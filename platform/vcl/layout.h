@@ -329,6 +329,8 @@ private:
         } else if constexpr (std::is_integral_v<Value>) {
             if (v.kind != TLayoutValue::Kind::Integer)
                 r.Fail(v, "expected an integer");
+            if (!std::in_range<Value>(v.integer))
+                r.Fail(v, "integer out of range");
             return static_cast<Value>(v.integer);
         } else if constexpr (std::is_same_v<Value, String>) {
             return r.Text(v);

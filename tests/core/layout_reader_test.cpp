@@ -338,6 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutErrors, testing::Values(
     BadLayout{"component of the wrong class", Form("  Buddy = M\n  object M: TBareForm\n  end\n"), 2, "wrong class"},
     BadLayout{"unknown enum value", Form("  Align = alLeft\n"), 2, "unknown value 'alLeft'"},
     BadLayout{"unknown set member", Form("  Anchors = [akLeft, akBottom]\n"), 2, "unknown value 'akBottom'"},
+    BadLayout{"integer beyond 32 bits", Form("  Width = 2147483648\n"), 2, "out of range"},
     BadLayout{"string for an integer", Form("  Width = '10'\n"), 2, "expected an integer"},
     BadLayout{"integer for a string", Form("  Caption = 10\n"), 2, "expected a string"},
     BadLayout{"name for a boolean", Form("  Visible = Yes\n"), 2, "expected True or False"},
