@@ -1,0 +1,50 @@
+// TNMHTTP: the HTTP client component the main window uses for one GET.
+//
+// Get fetches a URL with HTTP/1.0, following redirects, and stores the final
+// reply's body whatever its status: in the file named by Body when
+// InputFileMode is True, else in Body itself. The message loop runs while it
+// waits. Every failure to reach the server or to complete the transfer, and
+// TimeOut milliseconds without any progress, raise an exception. The proxy
+// comes from the system's settings (http_proxy / no_proxy).
+#pragma once
+
+#include "platform/vcl/classes.h"
+
+class TNMHTTP : public TComponent {
+public:
+    explicit TNMHTTP(TComponent* AOwner);
+
+    Integer TimeOut() const { return FTimeOut; }
+    const String& Body() const { return FBody; }
+    const String& Header() const { return FHeader; }
+    Boolean InputFileMode() const { return FInputFileMode; }
+    Boolean OutputFileMode() const { return FOutputFileMode; }
+    Integer Port() const { return FPort; }
+    Integer ProxyPort() const { return FProxyPort; }
+    Integer ReportLevel() const { return FReportLevel; }
+
+    // Milliseconds without progress before Get gives up; 0 waits without limit.
+    void SetTimeOut(Integer Value) { FTimeOut = Value; }
+    void SetBody(const String& Value) { FBody = Value; }
+    void SetInputFileMode(Boolean Value) { FInputFileMode = Value; }
+    // The settings below are kept as the layout gives them; Get does not use
+    // them: it keeps no reply headers, sends no file, takes the port from
+    // the URL and the proxy from the system, and reports only by exceptions.
+    void SetHeader(const String& Value) { FHeader = Value; }
+    void SetOutputFileMode(Boolean Value) { FOutputFileMode = Value; }
+    void SetPort(Integer Value) { FPort = Value; }
+    void SetProxyPort(Integer Value) { FProxyPort = Value; }
+    void SetReportLevel(Integer Value) { FReportLevel = Value; }
+
+    void Get(const String& URL);
+
+private:
+    Integer FTimeOut = 0;
+    String FBody;
+    String FHeader;
+    Boolean FInputFileMode = false;
+    Boolean FOutputFileMode = false;
+    Integer FPort = 0;
+    Integer FProxyPort = 0;
+    Integer FReportLevel = 0;
+};
