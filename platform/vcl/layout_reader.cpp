@@ -16,6 +16,15 @@ namespace {
     throw ELayoutError(line, message);
 }
 
+// A class whose base never registered would lose the base's properties
+// without a word: refuse it.
+void CheckBases(const TClassInfo* info, int line)
+{
+    for (; info; info = info->parent)
+        if (!info->parent && !info->parentName.empty())
+            FailAt(line, "class " + info->name + " has the unregistered base class '" + info->parentName + "'");
+}
+
 // Sets one property; a dotted name walks through published sub-objects.
 void SetProperty(TPersistent* instance, const TClassInfo* info, const TLayoutProperty& property, TLayoutReader& reader)
 {
@@ -31,6 +40,7 @@ void SetProperty(TPersistent* instance, const TClassInfo* info, const TLayoutPro
         info = TClassRegistry::Instance().ClassOf(instance);
         if (!info)
             FailAt(property.line, "the object of property '" + part + "' has no published properties");
+        CheckBases(info, property.line);
         rest.remove_prefix(dot + 1);
     }
     const TPropertyWriter* writer = info->FindProperty(std::string(rest));
@@ -60,6 +70,7 @@ public:
         const TClassInfo* info = TClassRegistry::Instance().Find(layout.className);
         if (!info)
             FailAt(layout.line, "unknown class '" + layout.className + "'");
+        CheckBases(info, layout.line);
         if (!InheritsFrom(TClassRegistry::Instance().ClassOf(root), info))
             FailAt(layout.line, "the form is not a " + layout.className);
         root->BeginLoading();
@@ -82,6 +93,7 @@ private:
             const TClassInfo* info = TClassRegistry::Instance().Find(child.className);
             if (!info)
                 FailAt(child.line, "unknown class '" + child.className + "'");
+            CheckBases(info, child.line);
             if (!info->create)
                 FailAt(child.line, "class " + child.className + " cannot be created from a layout");
             const String name(child.name);
@@ -176,6 +188,7 @@ void ReadCollectionItems(TCollection* collection, const TLayoutValue& value, TLa
         const TClassInfo* info = TClassRegistry::Instance().ClassOf(instance);
         if (!info)
             FailAt(item.line, "the collection's items have no published properties");
+        CheckBases(info, item.line);
         for (const TLayoutProperty& property : item.properties)
             SetProperty(instance, info, property, reader);
     }

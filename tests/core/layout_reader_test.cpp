@@ -119,6 +119,12 @@ public:
     using TComponent::TComponent;
 };
 
+// Registered with a base class that never registers.
+class TOrphan : public TComponent {
+public:
+    using TComponent::TComponent;
+};
+
 const bool registered =
     Publish<TTestFont>("TTestFont", "TPersistent").Property("Height", &TTestFont::SetHeight).Done()
     && Publish<TTestItem>("TTestItem", "TCollectionItem").Property("Label", &TTestItem::SetLabel).Done()
@@ -139,7 +145,8 @@ const bool registered =
            .Property("Failing", &TTestThing::SetFailing)
            .Done()
     && Publish<TTestForm>("TTestForm", "TTestThing").Done()
-    && Publish<TBareForm>("TBareForm", "TComponent").Done();
+    && Publish<TBareForm>("TBareForm", "TComponent").Done()
+    && Publish<TOrphan>("TOrphan", "TNeverRegistered").Done();
 
 const char* const kLayout = R"(// the test form
 object Form1: TTestForm
@@ -327,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutErrors, testing::Values(
     BadLayout{"unknown class", Form("  object X: TNoSuchClass\n  end\n"), 2, "unknown class 'TNoSuchClass'"},
     BadLayout{"unknown root class", "object Form1: TNoSuchForm\nend\n", 1, "unknown class"},
     BadLayout{"root of another class", "object Form1: TTestPanel\nend\n", 1, "not a TTestPanel"},
+    BadLayout{"class with an unregistered base", Form("  object X: TOrphan\n  end\n"), 2, "unregistered base class 'TNeverRegistered'"},
     BadLayout{"class without create", Form("  object X: TTestFont\n  end\n"), 2, "cannot be created"},
     BadLayout{"unknown property", Form("  Caption = 'x'\n  Colour = 1\n"), 3, "unknown property 'Colour'"},
     BadLayout{"property of a derived class only", Form("  Color = 1\n"), 2, "unknown property 'Color'"},
