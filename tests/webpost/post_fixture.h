@@ -1,0 +1,84 @@
+// Shared by the poster's tests: a poster routed to the loopback server, its
+// error event recorded, dialogs answered, and a scratch folder for files.
+#pragma once
+
+#include "components/webpost/WebPost.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/proxy_route.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ReportedError {
+    TObject* sender;
+    std::string text;
+    Integer code;
+};
+
+// Receives OnError.
+class ErrorRecorder : public TObject {
+public:
+    void WebPost1Error(TObject* Sender, String ErrorStr, Integer ErrorCode)
+    {
+        errors.push_back({Sender, ErrorStr.bytes(), ErrorCode});
+    }
+    std::vector<ReportedError> errors;
+};
+
+class PostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application->Initialize(); }
+
+    void SetUp() override
+    {
+        SetDialogResponder([this](const TDialogRecord& record) {
+            dialogs.push_back(record);
+            return static_cast<int>(mrOk);
+        });
+        post->SetServer("www.baidu.com");
+        post->SetAction("/cgi-bin/post");
+        folder = std::filesystem::temp_directory_path()
+                 / ("webpost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override
+    {
+        SetDialogResponder({});
+        std::filesystem::remove_all(folder);
+    }
+
+    void BindOnError() { post->SetOnError(TWebPostError(&recorder, &ErrorRecorder::WebPost1Error)); }
+
+    void AddField(const String& name, const String& value)
+    {
+        TWebPostItem* item = post->Items()->Add();
+        item->SetName(name);
+        item->SetValue(value);
+    }
+
+    // What SaveToFile writes: the poster's Response, byte for byte.
+    std::string SavedResponse()
+    {
+        const std::string path = (folder / "reply.htm").string();
+        post->SaveToFile(String(path));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    testsupport::LoopbackServer server;
+    testsupport::ProxyRoute route{server};
+    std::unique_ptr<TWebPost> post = std::make_unique<TWebPost>(nullptr);
+    ErrorRecorder recorder;
+    std::vector<TDialogRecord> dialogs;
+    std::filesystem::path folder;
+};
