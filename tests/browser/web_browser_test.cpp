@@ -1,0 +1,181 @@
+// The browser control: the engine stays out of the process until the first
+// page, pages load from a loopback server, an empty address shows a blank
+// page, and a request that cannot be made raises an exception.
+//
+// The test links Qt Widgets only, never Qt WebEngine, so that the engine
+// starts here exactly as it does in the program: late, from its module.
+#include "platform/net/WebBrowser.h"
+#include "platform/vcl/forms.h"
+#include "tests/support/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QUrl>
+#include <QWidget>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using testsupport::LoopbackServer;
+using testsupport::Reply;
+
+namespace {
+
+const OleVariant kNone = 0;
+
+bool EngineMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libQt6WebEngineCore") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The engine's view inside the control; nullptr before the first page.
+QWidget* EngineView(const TWebBrowser& browser)
+{
+    for (QWidget* child : browser.Widget()->findChildren<QWidget*>())
+        if (std::string(child->metaObject()->className()) == "QWebEngineView")
+            return child;
+    return nullptr;
+}
+
+QString Title(QWidget* view) { return view->property("title").toString(); }
+QUrl Address(QWidget* view) { return view->property("url").toUrl(); }
+
+// A shown window holding the control, as the main window holds it.
+class BrowserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application->Initialize(); }
+
+    BrowserTest() : browser(new TWebBrowser(&form))
+    {
+        browser->SetParent(&form);
+        browser->SetAlign(alClient);
+        form.Show();
+    }
+
+    // Waits for the page that `navigate` starts to finish loading.
+    bool LoadFinished(const std::function<void()>& navigate)
+    {
+        navigate();
+        QWidget* view = EngineView(*browser);
+        if (!view)
+            return false;
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        return WaitUntil([&] { return finished.count() > 0; });
+    }
+
+    TForm form{nullptr};
+    TWebBrowser* browser;
+};
+
+TEST_F(BrowserTest, EngineIsLoadedOnlyByTheFirstPageAndAnEmptyAddressShowsABlankPage)
+{
+    if (EngineMapped())
+        GTEST_SKIP() << "an earlier test in this process has opened a page";
+    Application->ProcessMessages();
+    EXPECT_FALSE(EngineMapped());
+    EXPECT_EQ(EngineView(*browser), nullptr);
+
+    browser->Navigate("", kNone, kNone, kNone, kNone);
+
+    EXPECT_TRUE(EngineMapped());
+    QWidget* view = EngineView(*browser);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Address(view) == QUrl("about:blank"); }));
+}
+
+TEST_F(BrowserTest, LoadsAPageFromTheLoopbackServerAndItsTitleComesThrough)
+{
+    LoopbackServer server;
+    server.SetReply(Reply::Ok("<html><head><meta charset=\"utf-8\"><title>手工登陆 Loopback</title></head>"
+                              "<body>page</body></html>"));
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/cgi-bin/add_url.cgi";
+
+    browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone);
+
+    QWidget* view = EngineView(*browser);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Title(view) == QString::fromUtf8("手工登陆 Loopback"); }))
+        << "title: " << Title(view).toStdString();
+    const testsupport::RecordedRequest request = server.Requests().at(0);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/cgi-bin/add_url.cgi");
+    EXPECT_TRUE(request.body.empty());
+    // The page fills the control.
+    EXPECT_EQ(view->geometry(), browser->Widget()->rect());
+}
+
+TEST_F(BrowserTest, TheSameAddressTwiceRequestsThePageTwice)
+{
+    LoopbackServer server;
+    server.SetReply(Reply::Ok("<html><head><title>again</title></head><body></body></html>"));
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    const auto pageRequests = [&] {
+        std::size_t count = 0;
+        for (const auto& request : server.Requests())
+            count += request.target == "/";
+        return count;
+    };
+
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
+
+    EXPECT_EQ(pageRequests(), 2u);
+}
+
+TEST_F(BrowserTest, AnEmptyAddressReplacesTheShownPageWithABlankOne)
+{
+    LoopbackServer server;
+    server.SetReply(Reply::Ok("<html><head><title>shown</title></head><body></body></html>"));
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
+
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate("", kNone, kNone, kNone, kNone); }));
+
+    QWidget* view = EngineView(*browser);
+    EXPECT_EQ(Address(view), QUrl("about:blank"));
+    EXPECT_NE(Title(view), QString("shown"));
+}
+
+TEST_F(BrowserTest, AnAddressThatIsNoAbsoluteUrlRaisesAndOpensNothing)
+{
+    for (const char* address : {"www.example.com/", "http://exa mple.com/", "http://[::1/", "/cgi-bin/add.cgi"}) {
+        SCOPED_TRACE(address);
+        try {
+            browser->Navigate(address, kNone, kNone, kNone, kNone);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().Pos(address), 0) << error.Message().c_str();
+        }
+    }
+    EXPECT_EQ(EngineView(*browser), nullptr);
+}
+
+TEST_F(BrowserTest, NavigationFlagsAreRefused)
+{
+    EXPECT_THROW(browser->Navigate("about:blank", 2, kNone, kNone, kNone), Exception);
+    EXPECT_EQ(EngineView(*browser), nullptr);
+}
+
+}  // namespace
