@@ -1,0 +1,219 @@
+// The HTTP client component: one GET through the loopback server, its reply
+// body in the Body file whatever the status, every failure an exception.
+#include "platform/net/NMHTTP.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/layout.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/proxy_route.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace std::chrono_literals;
+using testsupport::PatternBytes;
+using testsupport::Reply;
+
+namespace {
+
+class NMHTTPTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application->Initialize(); }
+
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path()
+                 / ("nmhttp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        bodyFile = (folder / "google.txt").string();
+        http->SetTimeOut(60000);
+        http->SetBody(String(bodyFile));
+        http->SetHeader("Head.txt");
+        http->SetInputFileMode(true);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string BodyFile() const
+    {
+        std::ifstream in(bodyFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    testsupport::LoopbackServer server;
+    testsupport::ProxyRoute route{server};
+    std::unique_ptr<TNMHTTP> http = std::make_unique<TNMHTTP>(nullptr);
+    std::filesystem::path folder;
+    std::string bodyFile;
+};
+
+TEST_F(NMHTTPTest, GetSendsHttp10ToTheUrlsHost)
+{
+    http->Get("http://www.google.com/addurl?q=http://www.site.cn&dq=&submit=Add+URL");
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    const testsupport::RecordedRequest request = server.Requests()[0];
+    EXPECT_EQ(request.requestLine,
+              "GET http://www.google.com/addurl?q=http://www.site.cn&dq=&submit=Add+URL HTTP/1.0");
+    EXPECT_EQ(request.Header("Host"), "www.google.com");
+    EXPECT_EQ(request.body, "");
+    // The reply headers go nowhere.
+    EXPECT_FALSE(std::filesystem::exists("Head.txt"));
+}
+
+TEST_F(NMHTTPTest, ReplyBodyGoesToTheFileWhateverTheStatus)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string body;
+    };
+    const std::string big = PatternBytes(100000);
+    const Case cases[] = {
+        {"200", Reply::Ok("<html>thanks</html>"), "<html>thanks</html>"},
+        {"empty", Reply::Ok(""), ""},
+        {"large, zero bytes inside", Reply::Ok(big), big},
+        {"chunked", Reply::Chunked({"ab", "cd"}), "abcd"},
+        {"404", Reply::Status(404, "not here"), "not here"},
+        {"500", Reply::Status(500, "broken server"), "broken server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(bodyFile) << "older reply, longer than the new ones";
+        server.QueueReply(c.reply);
+        EXPECT_NO_THROW(http->Get("http://www.google.com/addurl?q=x"));
+        EXPECT_EQ(BodyFile(), c.body);
+    }
+}
+
+TEST_F(NMHTTPTest, RedirectsAreFollowed)
+{
+    server.QueueReply(Reply::Redirect(302, "http://www.google.cn/final?x=1"));
+    server.QueueReply(Reply::Ok("final page"));
+    http->Get("http://www.google.com/addurl?q=x");
+    ASSERT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(server.Requests()[1].target, "http://www.google.cn/final?x=1");
+    EXPECT_EQ(BodyFile(), "final page");
+}
+
+TEST_F(NMHTTPTest, FailuresRaiseAndLeaveTheFileAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> get;
+    };
+    const Case cases[] = {
+        {"refused connection",
+         [this] {
+             testsupport::ProxyRoute refused(testsupport::RefusedPort());
+             http->Get("http://www.google.com/addurl?q=x");
+         }},
+        {"unresolvable host",
+         [this] {
+             testsupport::NoProxy direct;
+             http->Get(String(std::string("http://") + testsupport::kUnresolvableHost + "/addurl"));
+         }},
+        {"body shorter than its length",
+         [this] {
+             server.QueueReply(Reply::BrokenOff("part", 100));
+             http->Get("http://www.google.com/addurl?q=x");
+         }},
+        {"closed without a reply",
+         [this] {
+             server.QueueReply(Reply());
+             http->Get("http://www.google.com/addurl?q=x");
+         }},
+        {"not an HTTP address", [this] { http->Get("file:///etc/passwd"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(bodyFile) << "earlier";
+        EXPECT_THROW(c.get(), Exception);
+        EXPECT_EQ(BodyFile(), "earlier");
+    }
+}
+
+TEST_F(NMHTTPTest, TimeOutCountsOnlyTimeWithoutProgress)
+{
+    http->SetTimeOut(600);
+    // A drip every 150 ms for about 1.5 s keeps going.
+    server.QueueReply(Reply::SlowDrip(PatternBytes(10), 1, 150ms));
+    EXPECT_NO_THROW(http->Get("http://www.google.com/slow"));
+    EXPECT_EQ(BodyFile(), PatternBytes(10));
+
+    // Silence ends it.
+    for (Reply reply : {Reply::Idle(), Reply().Send(testsupport::ReplyHead(200, 10)).Hold()}) {
+        server.QueueReply(reply);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(http->Get("http://www.google.com/silent"), Exception);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, 550ms);
+        EXPECT_LT(took, 5s);
+    }
+}
+
+TEST_F(NMHTTPTest, MessageLoopRunsWhileWaiting)
+{
+    bool ran = false;
+    QTimer::singleShot(50, [&] { ran = true; });
+    server.QueueReply(Reply().Pause(300ms).Send(testsupport::ReplyHead(200, 2) + "ok"));
+    http->Get("http://www.google.com/wait");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(BodyFile(), "ok");
+}
+
+TEST_F(NMHTTPTest, BodyFileThatCannotBeCreatedRaises)
+{
+    http->SetBody(String(folder.string()));
+    EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
+}
+
+TEST_F(NMHTTPTest, WithoutInputFileModeTheBodyIsKeptInBody)
+{
+    http->SetInputFileMode(false);
+    server.QueueReply(Reply::Ok("reply text"));
+    http->Get("http://www.google.com/addurl?q=x");
+    EXPECT_EQ(http->Body(), String("reply text"));
+    EXPECT_FALSE(std::filesystem::exists(bodyFile));
+}
+
+class LayoutHolder : public TComponent {
+public:
+    using TComponent::TComponent;
+    TNMHTTP* NMHTTP1 = nullptr;
+};
+
+const bool holderRegistered = Publish<LayoutHolder>("TNMHTTPLayoutHolder", "TComponent").Done();
+
+TEST(NMHTTPLayout, LayoutSetsTheProperties)
+{
+    LayoutHolder form(nullptr);
+    TPublished published;
+    published.Field("NMHTTP1", form.NMHTTP1);
+    TLayoutReader::Read(&form, published,
+                        "object Form1: TNMHTTPLayoutHolder\n"
+                        "  object NMHTTP1: TNMHTTP\n"
+                        "    Port = 0\n"
+                        "    ReportLevel = 0\n"
+                        "    TimeOut = 60000\n"
+                        "    Body = 'google.txt'\n"
+                        "    Header = 'Head.txt'\n"
+                        "    InputFileMode = True\n"
+                        "    OutputFileMode = False\n"
+                        "    ProxyPort = 0\n"
+                        "  end\n"
+                        "end\n");
+    ASSERT_NE(form.NMHTTP1, nullptr);
+    EXPECT_EQ(form.NMHTTP1->TimeOut(), 60000);
+    EXPECT_EQ(form.NMHTTP1->Body(), String("google.txt"));
+    EXPECT_EQ(form.NMHTTP1->Header(), String("Head.txt"));
+    EXPECT_TRUE(form.NMHTTP1->InputFileMode());
+    EXPECT_FALSE(form.NMHTTP1->OutputFileMode());
+}
+
+} // namespace
