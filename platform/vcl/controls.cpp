@@ -1,6 +1,7 @@
 #include "platform/vcl/controls.h"
 
 #include "platform/vcl/forms.h"
+#include "platform/vcl/layout.h"
 #include "platform/vcl/qt_graphics.h"
 #include "platform/vcl/qt_text.h"
 #include "platform/win/window_handles.h"
@@ -23,6 +24,10 @@ public:
         case QEvent::Move:
             if (watched == control_->widget_)
                 control_->WidgetResized();
+            break;
+        case QEvent::FontChange:
+            if (watched == control_->widget_)
+                control_->AdjustSize();
             break;
         case QEvent::KeyPress:
             if (auto* win = dynamic_cast<TWinControl*>(control_)) {
@@ -411,3 +416,45 @@ void TWinControl::Realign()
         place(align);
     aligning_ = false;
 }
+
+// ------------------------------------------------------------ the layout names
+
+namespace {
+
+const std::map<std::string, long long> kColors = {
+    {"clBlack", clBlack},         {"clMaroon", clMaroon},   {"clGreen", clGreen},         {"clNavy", clNavy},
+    {"clBlue", clBlue},           {"clRed", clRed},         {"clGray", clGray},           {"clSilver", clSilver},
+    {"clWhite", clWhite},         {"clBtnFace", clBtnFace}, {"clWindow", clWindow},       {"clWindowText", clWindowText},
+    {"clBtnText", clBtnText},     {"clHighlight", clHighlight}};
+
+const bool registered =
+    Publish<TFont>("TFont", "TPersistent")
+        .Property("Name", &TFont::SetName)
+        .Property("Height", &TFont::SetHeight)
+        .Property("Size", &TFont::SetSize)
+        .Enum("Charset", &TFont::SetCharset,
+              {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"GB2312_CHARSET", GB2312_CHARSET}})
+        .Enum("Style", &TFont::SetStyle, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}})
+        .Enum("Color", &TFont::SetColor, kColors)
+        .Done()
+    && Publish<TControl>("TControl", "TComponent")
+           .Property("Left", &TControl::SetLeft)
+           .Property("Top", &TControl::SetTop)
+           .Property("Width", &TControl::SetWidth)
+           .Property("Height", &TControl::SetHeight)
+           .Property("ClientWidth", &TControl::SetClientWidth)
+           .Property("ClientHeight", &TControl::SetClientHeight)
+           .Enum("Align", &TControl::SetAlign,
+                 {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft}, {"alRight", alRight}, {"alClient", alClient}})
+           .Enum("Anchors", &TControl::SetAnchors, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}})
+           .Property("Visible", &TControl::SetVisible)
+           .Property("Enabled", &TControl::SetEnabled)
+           .Property("Hint", &TControl::SetHint)
+           .Property("ShowHint", &TControl::SetShowHint)
+           .Enum("Color", &TControl::SetColor, kColors)
+           .Object("Font", &TControl::Font)
+           .Property("ParentFont", &TControl::SetParentFont)
+           .Done()
+    && Publish<TWinControl>("TWinControl", "TControl").Event("OnKeyDown", &TWinControl::SetOnKeyDown).Done();
+
+} // namespace

@@ -97,6 +97,7 @@ public:
     // Runs OnClick.
     virtual void Click();
     TNotifyEvent OnClick;
+    void SetOnClick(TNotifyEvent event) { OnClick = std::move(event); }
 
     // The control's widget; nullptr once the toolkit has destroyed it.
     QWidget* Widget() const { return widget_; }
@@ -110,6 +111,9 @@ protected:
     // The widget was moved or resized by the toolkit; the default takes its
     // geometry as the control's bounds.
     virtual void WidgetResized();
+    // The widget's font changed (its own or its parent's): a control that
+    // sizes itself to its content does so again.
+    virtual void AdjustSize() {}
     // Lets a left-button click on the widget run Click.
     void TakeClicksFromMouse() { clicksFromMouse_ = true; }
     void StoreBounds(Integer left, Integer top, Integer width, Integer height);
@@ -147,10 +151,11 @@ public:
     void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
 
     TKeyEvent OnKeyDown;
+    void SetOnKeyDown(TKeyEvent event) { OnKeyDown = std::move(event); }
 
     // Places the aligned children again (after a change of size, alignment
     // or visibility). Used by the controls themselves.
-    void Realign();
+    virtual void Realign();
     // The widget's size changed from outside (the window manager, the tab
     // widget): anchored children follow, aligned ones are placed again.
     void ClientResized();

@@ -212,3 +212,23 @@ void TForm::InitializeFromLayout(const TPublished& published, const std::string&
     TLayoutReader::Read(this, published, *layout);
     RunGuarded(this, [this] { OnCreate(this); });
 }
+
+// ------------------------------------------------------------ the layout names
+
+namespace {
+
+const bool registered = Publish<TForm>("TForm", "TWinControl")
+                            .Property("Caption", &TControl::SetCaption)
+                            .Enum("Position", &TForm::SetPosition,
+                                  {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
+                                   {"poDefaultSizeOnly", poDefaultSizeOnly}, {"poScreenCenter", poScreenCenter},
+                                   {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter},
+                                   {"poOwnerFormCenter", poOwnerFormCenter}})
+                            .Enum("WindowState", &TForm::SetWindowState,
+                                  {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}})
+                            .File("Icon", &TForm::SetIconData)
+                            .Event("OnCreate", &TForm::SetOnCreate)
+                            .Event("OnClose", &TForm::SetOnClose)
+                            .Done();
+
+} // namespace

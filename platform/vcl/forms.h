@@ -52,6 +52,8 @@ public:
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
+    void SetOnCreate(TNotifyEvent event) { OnCreate = std::move(event); }
+    void SetOnClose(TCloseEvent event) { OnClose = std::move(event); }
 
 protected:
     // Reads the embedded layout `layoutName` into this form, then runs

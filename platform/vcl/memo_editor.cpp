@@ -1,0 +1,105 @@
+#include "platform/vcl/memo_editor.h"
+
+#include "platform/vcl/system.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+#include <climits>
+
+namespace {
+
+int CharacterBytes(const QString& character)
+{
+    if (character == QStringLiteral("\n"))
+        return 2;
+    const QByteArray utf8 = character.toUtf8();
+    return Utf8ToCp936(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).Length();
+}
+
+QString WithPlainLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    return text;
+}
+
+} // namespace
+
+int Cp936ByteLength(const QString& text)
+{
+    const int breaks = static_cast<int>(text.count(QChar(u'\n')));
+    QString rest = text;
+    rest.remove(QChar(u'\n'));
+    const QByteArray utf8 = rest.toUtf8();
+    return breaks * 2 + Utf8ToCp936(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).Length();
+}
+
+QString FitToByteLimit(const QString& text, int room)
+{
+    int used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        // A surrogate pair is one character.
+        const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const int bytes = CharacterBytes(text.mid(end, length));
+        if (used + bytes > room)
+            break;
+        used += bytes;
+        end += length;
+    }
+    return text.left(end);
+}
+
+int MemoEditor::Room() const
+{
+    if (limit_ <= 0)
+        return INT_MAX;
+    const QString all = WithPlainLineBreaks(toPlainText());
+    const QString selected = WithPlainLineBreaks(textCursor().selectedText());
+    return limit_ - (Cp936ByteLength(all) - Cp936ByteLength(selected));
+}
+
+void MemoEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (limit_ > 0) {
+        const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QString typed = lineBreak ? QStringLiteral("\n") : event->text();
+        const bool inserts = lineBreak || (!typed.isEmpty() && typed.at(0).isPrint());
+        const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (inserts && !shortcut && Cp936ByteLength(typed) > Room()) {
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (limit_ > 0 && !event->commitString().isEmpty()) {
+        const QString fitted = FitToByteLimit(WithPlainLineBreaks(event->commitString()), Room());
+        if (fitted != event->commitString()) {
+            QInputMethodEvent shortened(event->preeditString(), event->attributes());
+            shortened.setCommitString(fitted, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&shortened);
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void MemoEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (limit_ <= 0 || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // As much of the pasted text as fits goes in.
+    insertPlainText(FitToByteLimit(WithPlainLineBreaks(source->text()), Room()));
+    ensureCursorVisible();
+}

@@ -1,0 +1,29 @@
+// The memo's editor widget: plain text whose user input stops at a limit of
+// code page 936 bytes, a line break counting two. Internal to the layer.
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The text's length in code page 936 bytes, each "\n" counting two (CR LF).
+int Cp936ByteLength(const QString& text);
+// The longest start of `text` whose length fits in `room` bytes, whole
+// characters only.
+QString FitToByteLimit(const QString& text, int room);
+
+class MemoEditor : public QPlainTextEdit {
+public:
+    // 0: no limit.
+    void SetByteLimit(int limit) { limit_ = limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Bytes still free once the selection is replaced; a large number when
+    // there is no limit.
+    int Room() const;
+
+    int limit_ = 0;
+};
