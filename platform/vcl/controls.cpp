@@ -30,7 +30,7 @@ public:
                 control_->AdjustSize();
             break;
         case QEvent::KeyPress:
-            if (auto* win = dynamic_cast<TWinControl*>(control_)) {
+            if (auto* win = dynamic_cast<TWinControl*>(control_); win && watched == win->KeySource()) {
                 auto* keyEvent = static_cast<QKeyEvent*>(event);
                 Word key = VirtualKey(keyEvent);
                 if (key != 0 && !win->KeyDown(key, ShiftState(keyEvent->modifiers())))
@@ -337,7 +337,13 @@ bool TWinControl::KeyDown(Word& key, TShiftState shift)
 
 void TWinControl::WatchKeysOf(QWidget* inner)
 {
+    keySource_ = inner;
     inner->installEventFilter(new ControlEventFilter(this, inner));
+}
+
+QObject* TWinControl::KeySource() const
+{
+    return keySource_ ? keySource_ : Widget();
 }
 
 void TWinControl::ClientResized()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class QWidget;
 class TWinControl;
 class ControlEventFilter;
@@ -173,6 +174,8 @@ protected:
     // Keys pressed in an inner widget (the edit field of a combo box) count
     // as the control's own.
     void WatchKeysOf(QWidget* inner);
+    // Where the control's keys come from: its own widget or the inner one.
+    QObject* KeySource() const;
 
 private:
     friend class TControl;
@@ -182,6 +185,7 @@ private:
 
     std::vector<TControl*> controls_;
     bool aligning_ = false;
+    QWidget* keySource_ = nullptr;
     Integer knownWidth_ = -1, knownHeight_ = -1;
 };
 

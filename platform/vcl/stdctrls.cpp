@@ -147,6 +147,8 @@ private:
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox), items_(std::make_unique<ComboItems>(this))
 {
+    auto* box = static_cast<QComboBox*>(Widget());
+    QObject::connect(box, &QComboBox::activated, box, [this](int index) { itemIndex_ = index; });
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDown);
 }
@@ -159,14 +161,14 @@ void TComboBox::SetStyle(TComboBoxStyle style)
     if (!box)
         return;
     box->setEditable(style != csDropDownList);
-    if (QLineEdit* edit = box->lineEdit()) {
+    QLineEdit* edit = box->lineEdit();
+    if (edit && edit != KeySource()) {
         // Enter in the field adds no row, as in a Windows combo box.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { itemIndex_ = -1; });
         WatchKeysOf(edit);
     }
-    QObject::connect(box, &QComboBox::activated, box, [this](int index) { itemIndex_ = index; });
 }
 
 void TComboBox::SetDropDownCount(Integer count)

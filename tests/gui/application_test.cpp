@@ -1,0 +1,176 @@
+#include "gui_fixture.h"
+
+#include "platform/vcl/buttons.h"
+#include "platform/win/user.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+
+class FullStopRule : public GuiTest, public ::testing::WithParamInterface<FullStopCase> {};
+
+TEST_P(FullStopRule, ErrorBoxAddsAFullStopOnlyAfterCharactersAboveIt)
+{
+    try {
+        throw Exception(Cp936(GetParam().message));
+    } catch (...) {
+        Application->HandleException(Application);
+    }
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, TDialogRecord::Kind::ApplicationError);
+    EXPECT_EQ(dialogs[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(dialogs[0].caption, String("Tavimor V1.5"));
+    EXPECT_EQ(dialogs[0].text, Cp936(GetParam().shown));
+    EXPECT_EQ(dialogs[0].buttons, std::vector<String>{Cp936("确定")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, FullStopRule,
+                         ::testing::Values(FullStopCase{"Cannot create file", "Cannot create file."},
+                                           FullStopCase{"done.", "done."}, FullStopCase{"stop!", "stop!"},
+                                           FullStopCase{"(see above)", "(see above)"},
+                                           FullStopCase{"'7 ' is not a valid integer value", "'7 ' is not a valid integer value."},
+                                           FullStopCase{"a-", "a-"}, FullStopCase{"a/", "a/."},
+                                           FullStopCase{"无法创建文件", "无法创建文件."}, FullStopCase{"", ""}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+using ApplicationTest = GuiTest;
+
+TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
+{
+    struct Target : TObject {
+        int calls = 0;
+        void Fail(TObject*)
+        {
+            ++calls;
+            throw Exception("Stream write error");
+        }
+    } target;
+    TBitBtn button(nullptr);
+    button.OnClick = TNotifyEvent(&target, &Target::Fail);
+    auto* widget = static_cast<QAbstractButton*>(button.Widget());
+
+    widget->click();
+    widget->click();
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    Application->ProcessMessages();
+
+    EXPECT_EQ(target.calls, 2);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].text, String("Stream write error."));
+    EXPECT_TRUE(later);
+}
+
+TEST_F(ApplicationTest, AQuitRequestPostedBeforeTheLoopEndsItOnceItRuns)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->Terminate();
+    EXPECT_FALSE(Application->Terminated());  // nothing ends before the loop takes it
+
+    QTimer guard;
+    guard.callOnTimeout([] { ADD_FAILURE() << "the loop did not end"; QApplication::exit(); });
+    guard.start(5000);
+    Application->Run();
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Application->ComponentCount(), 0);  // the forms are freed at the end
+}
+
+TEST_F(ApplicationTest, ClosingTheMainFormEndsTheLoopUnlessOnCloseFails)
+{
+    struct Handlers : TObject {
+        int closes = 0;
+        void FormClose(TObject*, TCloseAction& action)
+        {
+            ++closes;
+            EXPECT_EQ(action, caHide);
+            if (closes == 1)
+                throw EFCreateError("postinfo.ini");
+        }
+    } handlers;
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->OnClose = TCloseEvent(&handlers, &Handlers::FormClose);
+    QWidget* window = form->Widget();
+
+    bool stillShownAfterFailure = false;
+    QTimer::singleShot(0, [&] {
+        window->close();  // OnClose fails: the window stays
+        stillShownAfterFailure = window->isVisible();
+        QTimer::singleShot(0, [&] { window->close(); });
+    });
+    QTimer guard;
+    guard.callOnTimeout([] { ADD_FAILURE() << "the loop did not end"; QApplication::exit(); });
+    guard.start(5000);
+    Application->Run();
+
+    EXPECT_EQ(handlers.closes, 2);
+    EXPECT_TRUE(stillShownAfterFailure);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, String("Cannot create file postinfo.ini."));
+}
+
+TEST_F(ApplicationTest, MinimiseEventComesOnlyWhenNotMinimisedAlready)
+{
+    struct Counter : TObject {
+        int count = 0;
+        bool minimisedAtCall = false;
+        void Minimised(TObject*)
+        {
+            ++count;
+            minimisedAtCall = Application->Minimized();
+        }
+    } counter;
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    Application->OnMinimize = TNotifyEvent(&counter, &Counter::Minimised);
+
+    Application->Minimize();
+    Application->Minimize();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_TRUE(counter.minimisedAtCall);
+    EXPECT_EQ(form->WindowState(), wsMinimized);
+
+    Application->Restore();
+    EXPECT_FALSE(Application->Minimized());
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    Application->Restore();  // not minimised: nothing
+
+    // The window manager's minimise raises it too, once the change is through.
+    form->Widget()->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(counter.count, 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(counter.count, 2);
+    EXPECT_TRUE(Application->Minimized());
+    Application->OnMinimize = TNotifyEvent();
+}
+
+TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleHidesTheTaskbarEntryOnly)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    QWidget* window = form->Widget();
+
+    EXPECT_EQ(ShowWindow(Application->Handle(), SW_HIDE), TRUE);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ShowWindow(Application->Handle(), SW_SHOW), FALSE);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::Tool));
+
+    EXPECT_EQ(ShowWindow(form->Handle(), SW_HIDE), TRUE);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ShowWindow(0x7fff, SW_SHOW), FALSE);
+}
+
+} // namespace
