@@ -15,7 +15,11 @@ namespace {
 // The page control's widget: the tabs along the top, a frame round the pages.
 class PageControlWidget : public QWidget {
 public:
-    PageControlWidget() : tabs(new QTabBar(this)) { tabs->setDrawBase(false); }
+    PageControlWidget() : tabs(new QTabBar(this))
+    {
+        tabs->setDrawBase(false);
+        tabs->setExpanding(false);
+    }
 
     int TabHeight() const { return std::max(tabs->sizeHint().height(), fontMetrics().height() + 8); }
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace {
 
 struct FullStopCase {
@@ -171,6 +173,64 @@ TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleHidesTheTaskbarEntryOnly
     EXPECT_EQ(ShowWindow(form->Handle(), SW_HIDE), TRUE);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ShowWindow(0x7fff, SW_SHOW), FALSE);
+}
+
+} // namespace
+
+namespace {
+
+// The launcher's show command: 7 minimises the application at once instead
+// of showing the main form (the minimise event hides it), 3 maximises it.
+class ShowCommandTest : public GuiTest {
+protected:
+    void TearDown() override
+    {
+        unsetenv("VCL_SHOW_COMMAND");
+        Application->OnMinimize = TNotifyEvent();
+        GuiTest::TearDown();
+    }
+};
+
+TEST_F(ShowCommandTest, SevenStartsMinimisedThroughTheMinimiseEvent)
+{
+    setenv("VCL_SHOW_COMMAND", "7", 1);
+    Application->Initialize();
+    struct Hook : TObject {
+        TForm* form = nullptr;
+        int calls = 0;
+        void Minimised(TObject*)
+        {
+            ++calls;
+            form->Hide();
+            Application->Terminate();
+        }
+    } hook;
+    Application->CreateForm(hook.form);
+    Application->OnMinimize = TNotifyEvent(&hook, &Hook::Minimised);
+    QWidget* window = hook.form->Widget();
+    bool shownInLoop = true;
+    QTimer::singleShot(0, [&] { shownInLoop = window->isVisible(); });
+    Application->Run();
+    EXPECT_EQ(hook.calls, 1);
+    EXPECT_FALSE(shownInLoop);
+}
+
+TEST_F(ShowCommandTest, ThreeStartsMaximised)
+{
+    setenv("VCL_SHOW_COMMAND", "3", 1);
+    Application->Initialize();
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    TWindowState state = wsNormal;
+    bool visible = false;
+    QTimer::singleShot(0, [&] {
+        state = form->WindowState();
+        visible = form->Widget()->isVisible();
+        Application->Terminate();
+    });
+    Application->Run();
+    EXPECT_EQ(state, wsMaximized);
+    EXPECT_TRUE(visible);
 }
 
 } // namespace
