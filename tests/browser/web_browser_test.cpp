@@ -6,15 +6,20 @@
 // starts here exactly as it does in the program: late, from its module.
 #include "platform/net/WebBrowser.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/layout.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -28,15 +33,19 @@ namespace {
 
 const OleVariant kNone = 0;
 
-bool EngineMapped()
+// The path of the first shared object mapped into this process whose path
+// holds `name`; empty when none is.
+std::string MappedPath(const std::string& name)
 {
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line))
-        if (line.find("libQt6WebEngineCore") != std::string::npos)
-            return true;
-    return false;
+        if (const auto at = line.find('/'); at != std::string::npos && line.find(name, at) != std::string::npos)
+            return line.substr(at);
+    return std::string();
 }
+
+bool EngineMapped() { return !MappedPath("libQt6WebEngineCore").empty(); }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
 {
@@ -88,6 +97,37 @@ protected:
     TForm form{nullptr};
     TWebBrowser* browser;
 };
+
+class BrowserForm : public TForm {
+public:
+    using TForm::TForm;
+    TWebBrowser* WebBrowser1 = nullptr;
+};
+
+const bool formRegistered = Publish<BrowserForm>("TBrowserForm", "TForm").Done();
+
+TEST(BrowserLayout, TheLayoutPlacesTheControlInItsWindow)
+{
+    Application->Initialize();
+    BrowserForm form(nullptr);
+    TPublished published;
+    published.Field("WebBrowser1", form.WebBrowser1);
+    TLayoutReader::Read(&form, published,
+                        "object Form1: TBrowserForm\n"
+                        "  object WebBrowser1: TWebBrowser\n"
+                        "    Left = 4\n"
+                        "    Top = 8\n"
+                        "    Width = 300\n"
+                        "    Height = 200\n"
+                        "    Align = alClient\n"
+                        "  end\n"
+                        "end\n");
+    ASSERT_NE(form.WebBrowser1, nullptr);
+    EXPECT_EQ(form.WebBrowser1->Owner(), &form);
+    EXPECT_EQ(form.WebBrowser1->Parent(), &form);
+    EXPECT_EQ(form.WebBrowser1->Align(), alClient);
+    EXPECT_EQ(form.WebBrowser1->Widget()->parentWidget(), form.Widget());
+}
 
 TEST_F(BrowserTest, EngineIsLoadedOnlyByTheFirstPageAndAnEmptyAddressShowsABlankPage)
 {
@@ -176,6 +216,46 @@ TEST_F(BrowserTest, NavigationFlagsAreRefused)
 {
     EXPECT_THROW(browser->Navigate("about:blank", 2, kNone, kNone, kNone), Exception);
     EXPECT_EQ(EngineView(*browser), nullptr);
+}
+
+// The test runs itself again with a copy of the control's library in a
+// folder of its own, where no engine module lies beside it.
+TEST(BrowserEngineMissing, NavigateRaisesWhenTheEngineCannotBeLoaded)
+{
+    const char* const kChildMark = "BROWSER_TEST_WITHOUT_ENGINE";
+    if (const char* folder = std::getenv(kChildMark)) {
+        ASSERT_EQ(std::filesystem::path(MappedPath("libnet_browser.so")).parent_path(), folder);
+        Application->Initialize();
+        TWebBrowser browser(nullptr);
+        try {
+            browser.Navigate("http://127.0.0.1/", kNone, kNone, kNone, kNone);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().Pos("Cannot load the browser engine"), 0) << error.Message().c_str();
+        }
+        EXPECT_FALSE(EngineMapped());
+        return;
+    }
+
+    const std::filesystem::path library = MappedPath("libnet_browser.so");
+    ASSERT_FALSE(library.empty());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("browser_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(library, folder / library.filename(), std::filesystem::copy_options::overwrite_existing);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_LIBRARY_PATH", QString::fromStdString(folder.string()));
+    environment.insert(kChildMark, QString::fromStdString(folder.string()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("/proc/self/exe", {"--gtest_filter=BrowserEngineMissing.*"});
+    const bool finished = child.waitForFinished(60000);
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 }  // namespace
