@@ -1,0 +1,111 @@
+#include "tests/submit/submit_fixture.h"
+
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+#include <stdlib.h>
+
+namespace {
+
+class ApplicationEnvironment : public testing::Environment {
+public:
+    void SetUp() override { Application->Initialize(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+} // namespace
+
+std::string Gbk(const std::string& utf8)
+{
+    return Cp936(utf8).bytes();
+}
+
+String Caption(const char* utf8)
+{
+    return Cp936(utf8);
+}
+
+SubmitTest::SubmitTest()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "velnort-submit-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    previousFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+
+    SetDialogResponder([this](const TDialogRecord& record) {
+        dialogs.push_back(record);
+        if (record.kind != TDialogRecord::Kind::MessageDlg)
+            return static_cast<int>(mrOk);
+        if (answers.empty())
+            return static_cast<int>(mrYes);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    form = new TForm1(Application);
+    dialogs.clear();
+}
+
+SubmitTest::~SubmitTest()
+{
+    delete timer_;
+    delete form;
+    SetDialogResponder({});
+    std::filesystem::current_path(previousFolder_);
+    std::filesystem::remove_all(folder);
+}
+
+void SubmitTest::Enter(const Details& details, const std::string& typedCategory)
+{
+    form->company->SetText(Cp936(details.title));
+    form->website->SetText(Cp936(details.address));
+    form->email->SetText(Cp936(details.email));
+    form->name->SetText(Cp936(details.contact));
+    form->kind->SetItemIndex(details.categoryRow);
+    if (details.categoryRow < 0)
+        form->kind->SetText(Cp936(typedCategory));
+    form->advert->SetText(Cp936(details.description));
+}
+
+String SubmitTest::Status() const
+{
+    return form->StatusBar1->Panels()->Items(0)->Text();
+}
+
+void SubmitTest::Press(TSpeedButton* button)
+{
+    static_cast<QAbstractButton*>(button->Widget())->click();
+}
+
+void SubmitTest::Dispatch(int engine)
+{
+    form->BitBtn1->SetTag(engine);
+    form->BitBtn1->Click();
+}
+
+void SubmitTest::WhenLoopRuns(std::function<bool()> ready, std::function<void()> action)
+{
+    delete timer_;
+    timer_ = new QTimer;
+    timer_->setInterval(0);
+    QObject::connect(timer_, &QTimer::timeout, [this, ready = std::move(ready), action = std::move(action)] {
+        if (!ready())
+            return;
+        timer_->stop();
+        action();
+    });
+    timer_->start();
+}
+
+std::string SubmitTest::FileBytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
