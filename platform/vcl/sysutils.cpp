@@ -1,9 +1,12 @@
 #include "platform/vcl/sysutils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,17 @@ bool FileExists(const String& fileName)
 bool DeleteFile(const String& fileName)
 {
     return unlink(Cp936ToUtf8(fileName).c_str()) == 0;
+}
+
+void MoveFileReplacing(const String& source, const String& target)
+{
+    const std::string to = Cp936ToUtf8(target);
+    // Linux would replace a file that may not be written; the program
+    // expects the refusal it would get on Windows.
+    if (::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw EInOutError(SystemErrorCode(EACCES));
+    if (std::rename(Cp936ToUtf8(source).c_str(), to.c_str()) != 0)
+        throw EInOutError(SystemErrorCode(errno));
 }
 
 String ExecutablePath()
