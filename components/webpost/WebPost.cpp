@@ -111,7 +111,6 @@ void TWebPost::SetItems(TWebPostItems* Value)
 
 bool TWebPost::Post()
 {
-    bool result = false;
     String body = FormBody(FItems);
 
     PostHandles handles;
@@ -127,7 +126,7 @@ bool TWebPost::Post()
         return false;
     }
 
-    result = true;
+    bool result = true;
     std::vector<char> buffer(kBlockSize);
     DWORD read = 0;
     do {
