@@ -156,6 +156,8 @@ void TApplication::Run()
     }
     // The end of the program: the forms, and with them every component.
     DestroyComponents();
+    // The quit request is used up; a later Run (in a test) starts afresh.
+    terminated_ = false;
 }
 
 void TApplication::ProcessMessages()

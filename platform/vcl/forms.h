@@ -91,7 +91,8 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Runs the message loop until the main form closes or Terminate is taken.
+    // Shows the main form as the launcher asked, runs the message loop until
+    // the main form closes or Terminate is taken, then frees the forms.
     void Run();
     // Handles every pending message once, then returns.
     void ProcessMessages();

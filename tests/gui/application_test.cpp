@@ -83,7 +83,6 @@ TEST_F(ApplicationTest, AQuitRequestPostedBeforeTheLoopEndsItOnceItRuns)
     guard.start(5000);
     Application->Run();
 
-    EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->ComponentCount(), 0);  // the forms are freed at the end
 }
 
