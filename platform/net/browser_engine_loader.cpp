@@ -29,12 +29,13 @@ const BrowserEngineEntries& LoadBrowserEngine()
 
     // Kept alive on purpose: the engine cannot be unloaded while Qt still runs.
     static QLibrary* module = new QLibrary(OwnFolder() + QStringLiteral("/" VELNORT_BROWSER_ENGINE_FILE));
+    const auto fail = [] { throw Exception(FromQString("Cannot load the browser engine: " + module->errorString())); };
     if (!module->load())
-        throw Exception(FromQString("Cannot load the browser engine: " + module->errorString()));
+        fail();
     const auto createView = reinterpret_cast<CreateBrowserViewFunction>(module->resolve(CreateBrowserViewSymbol));
     const auto loadPage = reinterpret_cast<LoadBrowserPageFunction>(module->resolve(LoadBrowserPageSymbol));
     if (!createView || !loadPage)
-        throw Exception(FromQString("Cannot load the browser engine: " + module->errorString()));
+        fail();
     entries = {createView, loadPage};
     return entries;
 }

@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using testsupport::LoopbackServer;
 using testsupport::Reply;
