@@ -124,6 +124,19 @@ TEST_F(SubmitTest, TicksChangedDuringABatchDecideTheRowsNotYetReached)
     }
 }
 
+TEST_F(SubmitTest, AddressChangedDuringATransferReachesTheNextEngine)
+{
+    form->website->SetText("http://old.cn");
+    for (int row : {0, 2})
+        form->CheckListBox1->SetChecked(row, true);
+    server.QueueReply(Reply::SlowDrip(std::string(9000, 'u'), 3000, 20ms));
+    WhenLoopRuns([&] { return server.RequestCount() == 1; }, [&] { form->website->SetText("http://new.cn"); });
+    Press(form->SpeedButton4);
+    ASSERT_EQ(server.RequestCount(), 2u);
+    EXPECT_NE(server.Requests()[0].body.find("&url=http://old.cn&"), std::string::npos);
+    EXPECT_EQ(server.Requests()[1].body, "action=submit_url&url=http://new.cn");
+}
+
 TEST_F(SubmitTest, RunButtonPressedDuringARunDoesNothing)
 {
     struct Case {
