@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <climits>
 
@@ -53,6 +54,16 @@ QString FitToByteLimit(const QString& text, int room)
         end += length;
     }
     return text.left(end);
+}
+
+MemoEditor::MemoEditor()
+{
+    // Tab moves on to the next control, as in a Windows memo.
+    setTabChangesFocus(true);
+    // The narrow inner margin of a Windows edit box: a memo as wide as its
+    // designed lines keeps them unwrapped.
+    document()->setDocumentMargin(0);
+    setViewportMargins(1, 0, 0, 0);
 }
 
 int MemoEditor::Room() const

@@ -12,6 +12,7 @@ QString FitToByteLimit(const QString& text, int room);
 
 class MemoEditor : public QPlainTextEdit {
 public:
+    MemoEditor();
     // 0: no limit.
     void SetByteLimit(int limit) { limit_ = limit; }
 

@@ -330,8 +330,6 @@ private:
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner, new MemoEditor), lines_(std::make_unique<MemoLines>(this))
 {
-    auto* editor = static_cast<MemoEditor*>(Widget());
-    editor->setTabChangesFocus(true);
     SetBounds(0, 0, 185, 89);
     SetWordWrap(true);
 }

@@ -1,11 +1,16 @@
 #include "gui_fixture.h"
 
 #include "platform/vcl/memo_editor.h"
+#include "platform/vcl/comctrls.h"
 #include "platform/vcl/stdctrls.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -124,6 +129,40 @@ TEST_F(MemoLinesTest, LinesFollowTheMemosText)
     lines->SetText("x\r\ny\r\n");  // the lines' text is the memo's, final break kept
     EXPECT_EQ(memo.Text(), String("x\r\ny\r\n"));
     EXPECT_EQ(lines->Count(), 2);
+}
+
+} // namespace
+
+namespace {
+
+using MemoLookTest = GuiTest;
+
+// The guide's memo: 321 pixels wide with a vertical scroll bar holds its
+// 25-character lines unwrapped.
+TEST_F(MemoLookTest, AVerticalScrollBarStaysAndDesignedLinesKeepWhole)
+{
+    TForm form(nullptr);
+    TPageControl pages(nullptr);
+    pages.SetParent(&form);
+    pages.SetAlign(alClient);
+    TTabSheet first(nullptr), guide(nullptr);
+    first.SetPageControl(&pages);
+    guide.SetPageControl(&pages);
+    TMemo memo(nullptr);
+    memo.SetParent(&guide);
+    memo.SetAlign(alLeft);
+    memo.SetWidth(321);
+    memo.SetScrollBars(ssVertical);
+    const QString line = QStringLiteral("答：视不同版本而定，我们在推出新版本时都会添加一些");
+    memo.Lines()->Add(Cp936(line.toStdString()));
+    memo.Lines()->Add("");
+    form.Show();
+    Application->ProcessMessages();
+    pages.SetActivePageIndex(1);
+    Application->ProcessMessages();
+    auto* editor = static_cast<QPlainTextEdit*>(memo.Widget());
+    EXPECT_TRUE(editor->verticalScrollBar()->isVisible());
+    EXPECT_EQ(editor->document()->firstBlock().layout()->lineCount(), 1);
 }
 
 } // namespace
