@@ -33,12 +33,18 @@ trap cleanup EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavimor V1.5$' | head -n 1)
 sleep 1
-# The three tab headers share the top edge of the client area.
-read -r x y width < <(xdotool getwindowgeometry --shell "$window" |
-  awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} END{print x, y, w}')
+# The tab headers sit side by side at the top left, each about 97 pixels
+# wide (six characters of caption and the tab's margins).
+read -r x y < <(xdotool getwindowgeometry --shell "$window" |
+  awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
 for i in 0 1 2; do
-  xdotool mousemove $(( x + width * (2 * i + 1) / 6 )) $(( y + 12 )) click 1
+  xdotool mousemove $(( x + 48 + 97 * i )) $(( y + 12 )) click 1
   sleep 0.5
   import -window "$window" "$out/tab$(( i + 1 )).png"
 done
+# A missed tab shows as two equal pictures.
+if cmp -s "$out/tab1.png" "$out/tab2.png" || cmp -s "$out/tab2.png" "$out/tab3.png"; then
+  echo "the tabs did not change between screenshots" >&2
+  exit 1
+fi
 echo "screenshots in $out"
