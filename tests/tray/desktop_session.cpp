@@ -1,0 +1,103 @@
+#include "tests/tray/desktop_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Starts `argv` with DISPLAY set (when given), its output discarded, its
+// descriptor `keepFd` left open; it dies with the test.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+bool DesktopSession::ToolsInstalled()
+{
+    return OnPath("Xvfb") && OnPath("trayer") && OnPath("xdotool") && OnPath("xwininfo");
+}
+
+DesktopSession::DesktopSession()
+{
+    // Xvfb picks a free display and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                  "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd reader{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&reader, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return;
+    display_ = ":" + number;
+    trayer_ = Spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32"}, display_);
+}
+
+DesktopSession::~DesktopSession()
+{
+    Stop(trayer_);
+    Stop(xvfb_);
+}
+
+std::string DesktopSession::Run(const std::string& command) const
+{
+    std::string output;
+    if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
