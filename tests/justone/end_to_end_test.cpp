@@ -27,7 +27,7 @@ namespace {
 
 constexpr auto startTimeout = 60s;
 
-class EndToEndTest : public ::testing::Test {
+class JustOneEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -126,7 +126,7 @@ protected:
     std::vector<pid_t> started_;
 };
 
-TEST_F(EndToEndTest, SecondStartEndsItselfAndLeavesTheFirstAlone)
+TEST_F(JustOneEndToEnd, SecondStartEndsItselfAndLeavesTheFirstAlone)
 {
     const fs::path first = Install("first/velnort");
     // Settings as an earlier session left them, dated long ago.
@@ -165,7 +165,7 @@ TEST_F(EndToEndTest, SecondStartEndsItselfAndLeavesTheFirstAlone)
     EXPECT_TRUE(Holds(running, "velnort"));
 }
 
-TEST_F(EndToEndTest, CopyUnderAnotherFileNameRunsBeside)
+TEST_F(JustOneEndToEnd, CopyUnderAnotherFileNameRunsBeside)
 {
     const pid_t first = Start(Install("first/velnort"));
     ASSERT_TRUE(WaitHolding(first, "velnort"));
