@@ -15,8 +15,9 @@ namespace {
 
 std::map<HWND, TWndMethod>& Windows()
 {
-    static std::map<HWND, TWndMethod> windows;
-    return windows;
+    // Never freed: components may release their windows during exit.
+    static auto* windows = new std::map<HWND, TWndMethod>;
+    return *windows;
 }
 
 // Handles start well above small integers so that a stray identifier or
