@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 TDialogResponder& Responder()
@@ -93,6 +95,12 @@ int Ask(const TDialogRecord& record, QMessageBox::Icon icon, const std::vector<c
 {
     if (Responder())
         return Responder()(record);
+    if (!QApplication::instance()) {
+        // Before the application is initialised there is no screen to show
+        // a box on; the text still reaches the user.
+        std::fprintf(stderr, "%s: %s\n", Cp936ToUtf8(record.caption).c_str(), Cp936ToUtf8(record.text).c_str());
+        return escapeButton ? escapeButton->result : mrCancel;
+    }
     return ShowBox(icon, record.caption, record.text, buttons, defaultButton, escapeButton);
 }
 
