@@ -332,6 +332,7 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner, new MemoEditor), lines_(std
 {
     SetBounds(0, 0, 185, 89);
     SetWordWrap(true);
+    SetScrollBars(ssNone);
 }
 
 TMemo::~TMemo() = default;
