@@ -64,6 +64,7 @@ TPublished TForm1::Published()
     p.Field("Label6", Label6);
     p.Field("ComboBox1", ComboBox1);
     p.Field("SpeedButton7", SpeedButton7);
+    p.Field("WebBrowser1", WebBrowser1);
     p.Field("GroupBox1", GroupBox1);
     p.Field("Label12", Label12);
     p.Field("cwHyperLink1", cwHyperLink1);
@@ -84,6 +85,8 @@ TPublished TForm1::Published()
     p.Method("SpeedButton4Click", this, &TForm1::SpeedButton4Click);
     p.Method("SpeedButton5Click", this, &TForm1::SpeedButton5Click);
     p.Method("FormClose", this, &TForm1::FormClose);
+    p.Method("SpeedButton7Click", this, &TForm1::SpeedButton7Click);
+    p.Method("ComboBox1KeyDown", this, &TForm1::ComboBox1KeyDown);
     return p;
 }
 
