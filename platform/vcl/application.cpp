@@ -4,6 +4,7 @@
 #include "platform/vcl/error_box.h"
 #include "platform/vcl/qt_graphics.h"
 #include "platform/vcl/sysutils.h"
+#include "platform/win/notification_area.h"
 #include "platform/win/window_handles.h"
 
 #include <QApplication>
@@ -74,13 +75,15 @@ void ApplicationWindow::ApplyTaskbarEntry()
     QWidget* form = MainFormWidget();
     if (!form)
         return;
+    // Without a tray the taskbar entry is the only way back: it stays.
+    const bool entryWanted = taskbarEntryVisible_ || !NotificationAreaAvailable();
     // A tool window has no taskbar entry; changing the flags unmaps the
     // window, so a shown one is shown again in its state.
     const bool hasEntry = !form->windowFlags().testFlag(Qt::Tool);
-    if (hasEntry == taskbarEntryVisible_)
+    if (hasEntry == entryWanted)
         return;
     const bool shown = form->isVisible();
-    form->setWindowFlag(Qt::Tool, !taskbarEntryVisible_);
+    form->setWindowFlag(Qt::Tool, !entryWanted);
     if (shown)
         form->show();
 }
@@ -155,7 +158,10 @@ void TApplication::Run()
         mainLoop_ = nullptr;
     }
     // The end of the program: the forms, and with them every component.
+    // Freeing what it owns tells the application nothing, so the main form
+    // is forgotten here; a later Run's first form is the main form again.
     DestroyComponents();
+    mainForm_ = nullptr;
     // The quit request is used up; a later Run (in a test) starts afresh.
     terminated_ = false;
 }

@@ -3,6 +3,7 @@
 #include "platform/vcl/application_window.h"
 #include "platform/vcl/qt_graphics.h"
 #include "platform/vcl/qt_text.h"
+#include "platform/win/notification_area.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,6 +140,13 @@ void TForm::PlaceOnFirstShow()
     }
 }
 
+// The main form hidden while its taskbar entry is hidden goes to the tray.
+bool TForm::GoesToAMissingTray() const
+{
+    const auto* window = static_cast<ApplicationWindow*>(Application->WindowObject());
+    return Application->MainForm() == this && !window->TaskbarEntryVisible() && !NotificationAreaAvailable();
+}
+
 void TForm::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
@@ -146,8 +154,21 @@ void TForm::SetVisible(bool visible)
     if (!widget)
         return;
     if (!visible) {
+        if (GoesToAMissingTray()) {
+            // No tray icon could bring it back: it waits minimised in the
+            // taskbar instead.
+            minimisedForTray_ = true;
+            PlaceOnFirstShow();
+            widget->setWindowState(widget->windowState() | Qt::WindowMinimized);
+            widget->show();
+            return;
+        }
         widget->hide();
         return;
+    }
+    if (minimisedForTray_) {
+        minimisedForTray_ = false;
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
     }
     PlaceOnFirstShow();
     if (Application->MainForm() == this)

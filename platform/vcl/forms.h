@@ -35,7 +35,8 @@ public:
     void SetClientHeight(Integer value) override;
 
     // Showing makes the form the active window; the first show places it
-    // as Position asks.
+    // as Position asks. The main form hidden to the tray (its taskbar entry
+    // hidden first) is minimised instead where the desktop has no tray.
     void SetVisible(bool visible) override;
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
@@ -67,10 +68,13 @@ protected:
 private:
     friend class FormWidget;
     void PlaceOnFirstShow();
+    bool GoesToAMissingTray() const;
 
     TPosition position_ = poDesigned;
     TIcon icon_;
     bool placed_ = false;
+    // Minimised in place of a hide to a tray the desktop does not have.
+    bool minimisedForTray_ = false;
 };
 
 class TApplication : public TComponent {

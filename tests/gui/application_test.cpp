@@ -1,6 +1,7 @@
 #include "gui_fixture.h"
 
 #include "platform/vcl/buttons.h"
+#include "platform/win/notification_area.h"
 #include "platform/win/user.h"
 
 #include <QAbstractButton>
@@ -158,6 +159,8 @@ TEST_F(ApplicationTest, MinimiseEventComesOnlyWhenNotMinimisedAlready)
 
 TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleHidesTheTaskbarEntryOnly)
 {
+    // Where a tray icon can bring the window back; offscreen has no tray.
+    SetNotificationAreaAvailableForTesting(true);
     TForm* form = nullptr;
     Application->CreateForm(form);
     form->Show();
@@ -172,6 +175,7 @@ TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleHidesTheTaskbarEntryOnly
     EXPECT_EQ(ShowWindow(form->Handle(), SW_HIDE), TRUE);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ShowWindow(0x7fff, SW_SHOW), FALSE);
+    SetNotificationAreaAvailableForTesting(std::nullopt);
 }
 
 } // namespace
