@@ -27,6 +27,7 @@ TPublished TForm1::Published()
     p.Field("WebPost1", WebPost1);
     p.Field("log", log);
     p.Field("Panel4", Panel4);
+    p.Field("tibTaskbarIcon1", tibTaskbarIcon1);
     p.Field("Panel6", Panel6);
     p.Field("Memo2", Memo2);
     p.Field("PopupMenu1", PopupMenu1);
@@ -84,6 +85,11 @@ TPublished TForm1::Published()
     p.Method("SpeedButton2Click", this, &TForm1::SpeedButton2Click);
     p.Method("SpeedButton4Click", this, &TForm1::SpeedButton4Click);
     p.Method("SpeedButton5Click", this, &TForm1::SpeedButton5Click);
+    p.Method("N1Click", this, &TForm1::N1Click);
+    p.Method("N2Click", this, &TForm1::N2Click);
+    p.Method("N3Click", this, &TForm1::N3Click);
+    p.Method("N4Click", this, &TForm1::N4Click);
+    p.Method("N5Click", this, &TForm1::N5Click);
     p.Method("FormClose", this, &TForm1::FormClose);
     p.Method("SpeedButton7Click", this, &TForm1::SpeedButton7Click);
     p.Method("ComboBox1KeyDown", this, &TForm1::ComboBox1KeyDown);
@@ -95,5 +101,7 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     // The first engine highlighted (not ticked) and the first category chosen.
     CheckListBox1->SetItemIndex(0);
     kind->SetItemIndex(0);
+    // Every minimise of the program hides the window to the tray.
+    Application->OnMinimize = N2->OnClick;
     RestoreSiteDetails();
 }
