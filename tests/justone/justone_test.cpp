@@ -144,8 +144,9 @@ TEST_F(JustOneTest, SecondCopyActsByHandlerAndTerminate)
         TXJustOne* guard = Load(c.terminate, c.withHandler);
         ASSERT_NE(guard, nullptr);
         EXPECT_EQ(recorder_.calls, c.withHandler ? 1 : 0);
-        if (c.withHandler)
+        if (c.withHandler) {
             EXPECT_EQ(recorder_.sender, guard);
+        }
         EXPECT_FALSE(Application->Terminated());  // only a request, taken by the loop
         EXPECT_EQ(QuitTaken(), c.quit);
 
