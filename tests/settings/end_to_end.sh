@@ -22,6 +22,10 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/program" "$work/current"
+# A runtime folder of its own, so a copy of the program the user is running
+# (same file name, same single-instance marker) cannot stop this one.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 cp "$program" "$work/program/velnort"
 
 # Xvfb picks a free display and writes its number to fd 3.
