@@ -62,10 +62,10 @@ TPublished TForm1::Published()
     p.Field("advert", advert);
     p.Field("Panel8", Panel8);
     p.Field("Panel9", Panel9);
+    p.Field("WebBrowser1", WebBrowser1);
     p.Field("Label6", Label6);
     p.Field("ComboBox1", ComboBox1);
     p.Field("SpeedButton7", SpeedButton7);
-    p.Field("WebBrowser1", WebBrowser1);
     p.Field("GroupBox1", GroupBox1);
     p.Field("Label12", Label12);
     p.Field("cwHyperLink1", cwHyperLink1);
@@ -75,6 +75,7 @@ TPublished TForm1::Published()
     p.Field("Image2", Image2);
     p.Field("cwHyperLink6", cwHyperLink6);
     p.Field("Bevel1", Bevel1);
+    p.Field("XJustOne1", XJustOne1);
 
     p.Method("BitBtn1Click", this, &TForm1::BitBtn1Click);
     p.Method("SpeedButton3Click", this, &TForm1::SpeedButton3Click);

@@ -277,6 +277,17 @@ TEST_F(MainWindow, WidenedWindowWidensTheDetailBoxes)
     EXPECT_EQ(form->Memo2->Width(), 321);
 }
 
+// The guard is the window's last component, so its check runs after every
+// other component's start-up, and it ends a second copy.
+TEST_F(MainWindow, TheGuardIsTheLastComponentAndEndsASecondCopy)
+{
+    ASSERT_NE(form->XJustOne1, nullptr);
+    EXPECT_EQ(form->FindComponent("XJustOne1"), form->XJustOne1);
+    EXPECT_EQ(form->Components(form->ComponentCount() - 1), form->XJustOne1);
+    EXPECT_TRUE(form->XJustOne1->Terminate());
+    EXPECT_FALSE(form->XJustOne1->AlreadyExist());
+}
+
 TEST_F(MainWindow, FormCreateHighlightsTheFirstEngineAndCategory)
 {
     form->CheckListBox1->SetItemIndex(4);
