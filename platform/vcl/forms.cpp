@@ -166,6 +166,10 @@ void TForm::SetVisible(bool visible)
         widget->hide();
         return;
     }
+    // Showing a window that stands already changes nothing: it is neither
+    // raised nor activated over the window the user works in.
+    if (widget->isVisible() && !minimisedForTray_)
+        return;
     if (minimisedForTray_) {
         minimisedForTray_ = false;
         widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
 
 #include <chrono>
@@ -168,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"DoubleClickShowsAHiddenWindow", Start::InTrayByMenu, Event::IconDoubleClick, false, 0, false},
         Transition{"GreyedHideInTheTrayChoosesNothing", Start::InTrayByMenu, Event::MenuHide, true, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Showing a window that is shown already changes nothing: the window the
+// user works in stays in front.
+TEST_F(TrayMenu, IconClickWhileShownLeavesTheActiveWindowAlone)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    DeliverPostedMessages();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+
+    ClickIcon(icon);
+    EXPECT_EQ(WindowState(form), Shown(0));
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+}
 
 TEST_F(TrayMenu, HideAndShowKeepPlaceSizeAndTab)
 {
