@@ -155,8 +155,13 @@ TEST_F(SubmitTest, RunButtonPressedDuringARunDoesNothing)
         dialogs.clear();
         server.QueueReply(Reply::SlowDrip(std::string(9000, 'v'), 3000, 20ms));
         String statusInsideTransfer;
+        bool runningEnabledInside = true;
+        bool pressedEnabledInside = false;
         WhenLoopRuns([&] { return server.RequestCount() == before + 1; },
                      [&] {
+                         // Each run disables only its own button.
+                         runningEnabledInside = c.running->Enabled();
+                         pressedEnabledInside = c.pressed->Enabled();
                          Press(c.pressed);
                          statusInsideTransfer = Status();
                      });
@@ -167,6 +172,8 @@ TEST_F(SubmitTest, RunButtonPressedDuringARunDoesNothing)
         for (std::size_t i = 1; i < dialogs.size(); ++i)
             EXPECT_NE(dialogs[i].type, TMsgDlgType::mtConfirmation);
         EXPECT_EQ(statusInsideTransfer, Cp936("正在登陆: ") + Cp936("01雅虎中国[yahoo.com.cn]"));
+        EXPECT_FALSE(runningEnabledInside);
+        EXPECT_TRUE(pressedEnabledInside);
         EXPECT_TRUE(c.pressed->Enabled());
         EXPECT_TRUE(c.running->Enabled());
     }
