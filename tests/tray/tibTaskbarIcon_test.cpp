@@ -44,6 +44,11 @@ public:
             if (!menu)
                 return;
             timer_.stop();
+            // The window system's events for the menu just shown (the cursor
+            // entering it) can still be queued behind this timer on a slow
+            // run; delivered after whileOpen they would reset the keys it
+            // holds.
+            QCoreApplication::processEvents();
             events.push_back("Menu");
             if (whileOpen)
                 whileOpen();
