@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +94,17 @@ TEST_F(MainWindow, FirstStartState)
 
     // The manual engine box chooses no row.
     EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
+}
+
+TEST_F(MainWindow, FirstShownCentredOnTheDesktop)
+{
+    form->Show();
+    // Within the few pixels that the window system's frame may shift it by.
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(form->Left(), desktop.x() + (desktop.width() - 635) / 2, 4);
+    EXPECT_NEAR(form->Top(), desktop.y() + (desktop.height() - 453) / 2, 4);
+    EXPECT_EQ(form->Width(), 635);
+    EXPECT_EQ(form->Height(), 453);
 }
 
 TEST_F(MainWindow, CaptionsOfEveryControl)
