@@ -4,10 +4,6 @@
 
 #include "platform/vcl/exceptions.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
-
 #include <fstream>
 
 using namespace std::chrono_literals;
@@ -27,42 +23,10 @@ TEST_F(SubmitTest, SuccessfulPostShowsSuccessAndSavesTheReplyBytes)
     EXPECT_EQ(FileBytes("baidu.htm"), reply);
 }
 
-// Records what the status bar showed each time it was painted, and how many
-// requests the server had received by then.
-class PaintRecorder : public QObject {
-public:
-    PaintRecorder(TForm1* form, testsupport::LoopbackServer& server)
-        : form_(form), server_(server)
-    {
-        form_->StatusBar1->Widget()->installEventFilter(this);
-    }
-    ~PaintRecorder() override { form_->StatusBar1->Widget()->removeEventFilter(this); }
-
-    struct Paint {
-        String status;
-        std::size_t requests;
-    };
-    std::vector<Paint> paints;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            paints.push_back({form_->StatusBar1->Panels()->Items(0)->Text(), server_.RequestCount()});
-        return false;
-    }
-
-private:
-    TForm1* form_;
-    testsupport::LoopbackServer& server_;
-};
-
 TEST_F(SubmitTest, SubmittingIsPaintedBeforeTheRequestGoesOut)
 {
-    form->SetVisible(true);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    PaintRecorder recorder(form, server);
+    ShowForm();
+    StatusPaints recorder(form, server);
     server.QueueReply(Reply::Ok("reply"));
     Dispatch(2);
     ASSERT_FALSE(recorder.paints.empty());

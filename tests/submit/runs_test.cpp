@@ -75,6 +75,22 @@ TEST_F(RunsTest, SingleRunSubmitsTheHighlightedRowTickedOrNot)
     EXPECT_TRUE(AllButtonsEnabled());
 }
 
+TEST_F(RunsTest, ConfirmedRunPaintsTheEmptiedStatusLineBeforeItSends)
+{
+    form->CheckListBox1->SetItemIndex(2);
+    form->CheckListBox1->SetChecked(2, true);
+    for (TSpeedButton* button : {form->SpeedButton3, form->SpeedButton4}) {
+        ShowForm();
+        form->StatusBar1->Panels()->Items(0)->SetText("earlier");
+        const std::size_t before = server.RequestCount();
+        StatusPaints recorder(form, server);
+        Press(button);
+        ASSERT_FALSE(recorder.paints.empty());
+        EXPECT_EQ(recorder.paints.front().status, String());
+        EXPECT_EQ(recorder.paints.front().requests, before);
+    }
+}
+
 TEST_F(RunsTest, SingleRunWithoutAHighlightedRowAsksToChooseOne)
 {
     form->log->SetText("old entry");

@@ -4,7 +4,10 @@
 #include "platform/vcl/forms.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <fstream>
 #include <iterator>
@@ -82,6 +85,30 @@ String SubmitTest::Status() const
 void SubmitTest::Press(TSpeedButton* button)
 {
     static_cast<QAbstractButton*>(button->Widget())->click();
+}
+
+StatusPaints::StatusPaints(TForm1* form, const testsupport::LoopbackServer& server) : form_(form), server_(server)
+{
+    form_->StatusBar1->Widget()->installEventFilter(this);
+}
+
+StatusPaints::~StatusPaints()
+{
+    form_->StatusBar1->Widget()->removeEventFilter(this);
+}
+
+bool StatusPaints::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        paints.push_back({form_->StatusBar1->Panels()->Items(0)->Text(), server_.RequestCount()});
+    return false;
+}
+
+void SubmitTest::ShowForm()
+{
+    form->SetVisible(true);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
 }
 
 void SubmitTest::Dispatch(int engine)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -17,6 +19,27 @@
 #include <vector>
 
 class QTimer;
+
+// Records what the status bar showed each time it was painted, and how many
+// requests the server had received by then.
+class StatusPaints : public QObject {
+public:
+    StatusPaints(TForm1* form, const testsupport::LoopbackServer& server);
+    ~StatusPaints() override;
+
+    struct Paint {
+        String status;
+        std::size_t requests;
+    };
+    std::vector<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm1* form_;
+    const testsupport::LoopbackServer& server_;
+};
 
 class SubmitTest : public ::testing::Test {
 protected:
@@ -39,6 +62,8 @@ protected:
     String Status() const;
     // Presses a speed button as the user does: a disabled one does nothing.
     static void Press(TSpeedButton* button);
+    // Shows the main window and lets it be painted once.
+    void ShowForm();
     // Submits to one engine through the hidden button, as the runs do.
     void Dispatch(int engine);
     // Once `ready` holds while the message loop runs (inside a transfer),
