@@ -51,6 +51,10 @@ TEST(ShowCommand, StartsAsTheLauncherAsksAndTheIconBringsTheWindowBack)
         // A timer's event, not a posted one: the icon's posted messages
         // are then taken by the message loop run inside it.
         QTimer::singleShot(10, [&] {
+            // On a slow run the timer can come before the window system has
+            // reported what the start did to the window; that report must
+            // not land after the click.
+            DeliverPostedMessages();
             afterStart = WindowState(form);
             stateAtStart = form->WindowState();
             minimisedAtStart = Application->Minimized();
