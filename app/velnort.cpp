@@ -11,5 +11,6 @@ int main()
     } catch (...) {
         Application->HandleException(Application);
     }
+    DoneApplication();
     return 0;
 }

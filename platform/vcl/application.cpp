@@ -251,6 +251,11 @@ void TApplication::Restore()
     }
 }
 
+void DoneApplication()
+{
+    delete QCoreApplication::instance();
+}
+
 void RunGuarded(TObject* sender, const std::function<void()>& code)
 {
     try {

@@ -148,6 +148,11 @@ private:
 
 extern TApplication* Application;
 
+// The end of the program, after Run: frees the toolkit's application object.
+// The web engine's threads stop only then; left running while the process
+// exits, they can corrupt the heap that static destructors free.
+void DoneApplication();
+
 // Runs program code called from the toolkit: any exception it raises goes to
 // Application->HandleException and never further.
 void RunGuarded(TObject* sender, const std::function<void()>& code);

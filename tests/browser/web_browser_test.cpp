@@ -73,6 +73,14 @@ QWidget* EngineView(const TWebBrowser& browser)
 QString Title(QWidget* view) { return view->property("title").toString(); }
 QUrl Address(QWidget* view) { return view->property("url").toUrl(); }
 
+// The program's end: the engine stops with the application object.
+class ProgramEnd : public ::testing::Environment {
+public:
+    void TearDown() override { DoneApplication(); }
+};
+
+const auto* const programEnd = ::testing::AddGlobalTestEnvironment(new ProgramEnd);
+
 // A shown window holding the control, as the main window holds it.
 class BrowserTest : public ::testing::Test {
 protected:

@@ -80,6 +80,8 @@ public:
     }
     void TearDown() override
     {
+        // The engine stops with the application object, before its server.
+        DoneApplication();
         route.reset();
         server.reset();
     }
