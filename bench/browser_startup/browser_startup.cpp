@@ -5,15 +5,10 @@
 // where the engine's cost belongs. Run it under a window system, e.g.
 //   xvfb-run -a build/bench/browser_startup/browser_startup [runs]
 // The engine's own helper processes are not counted in the last row.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/common/child_run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <string>
 #include <vector>
 
 namespace {
@@ -26,56 +21,17 @@ struct Variant {
     std::vector<long> idleKb;
 };
 
-long long MonotonicNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
 // Starts the window once; false when it did not show and report.
 bool RunOnce(Variant& variant)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    const long long started = MonotonicNs();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        // The engine's start-up chatter would bury the table.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDERR_FILENO);
-        execl(variant.program, variant.program, variant.argument, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
+    const ChildRun run = RunChild(variant.program, variant.argument, true);
     long long shownNs = 0;
     long idleKb = 0;
-    if (std::sscanf(text.c_str(), "%lld %ld", &shownNs, &idleKb) != 2 || shownNs <= started)
+    if (!run.ok || std::sscanf(run.output.c_str(), "%lld %ld", &shownNs, &idleKb) != 2 || shownNs <= run.startedNs)
         return false;
-    variant.startMs.push_back(static_cast<double>(shownNs - started) / 1e6);
+    variant.startMs.push_back(static_cast<double>(shownNs - run.startedNs) / 1e6);
     variant.idleKb.push_back(idleKb);
     return true;
-}
-
-template <class T>
-T Median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // message loop has idled for a while it prints its resident memory in KiB
 // and ends. With the argument "page" (WITH_BROWSER only) it opens a blank
 // page as soon as the window shows, to see what the first page costs.
+#include "bench/common/monotonic_clock.h"
 #include "platform/vcl/forms.h"
 #ifdef WITH_BROWSER
 #include "platform/net/WebBrowser.h"
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kIdleMs = 1000;
 constexpr int kIdleAfterPageMs = 4000;
-
-long long MonotonicNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
 
 long ResidentKb()
 {

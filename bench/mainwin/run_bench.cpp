@@ -4,15 +4,10 @@
 //
 // Each child prints the monotonic clock (nanoseconds) at the moment its
 // window is first exposed and then exits; the peak memory comes from wait4.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/common/child_run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,52 +17,15 @@ struct Sample {
     long peakKb = 0;
 };
 
-long long NowNs()
+bool RunOnce(const char* program, Sample& sample)
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-bool RunChild(const char* program, Sample& sample)
-{
-    int out[2];
-    if (pipe(out) != 0)
+    const ChildRun run = RunChild(program, nullptr, false);
+    const long long shown = std::atoll(run.output.c_str());
+    if (!run.ok || shown <= run.startedNs)
         return false;
-    const long long started = NowNs();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    const long long shown = std::atoll(text.c_str());
-    if (shown <= started)
-        return false;
-    sample.startMs = static_cast<double>(shown - started) / 1e6;
-    sample.peakKb = usage.ru_maxrss;
+    sample.startMs = static_cast<double>(shown - run.startedNs) / 1e6;
+    sample.peakKb = run.peakKb;
     return true;
-}
-
-template <class T>
-T Median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -83,7 +41,7 @@ int main(int argc, char** argv)
     for (int run = -1; run < runs; ++run) {  // run -1 warms the file cache
         for (int which = 0; which < 2; ++which) {
             Sample sample;
-            if (!RunChild(programs[which], sample)) {
+            if (!RunOnce(programs[which], sample)) {
                 std::fprintf(stderr, "%s did not start and show its window\n", programs[which]);
                 return 1;
             }

@@ -3,6 +3,8 @@
 // the process at once.
 #pragma once
 
+#include "bench/common/monotonic_clock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -10,7 +12,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 class ShownProbe : public QObject {
@@ -24,9 +25,7 @@ protected:
             auto* window = qobject_cast<QWindow*>(watched);
             if (window && window->isExposed()) {
                 seen_ = true;
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+                std::printf("%lld\n", MonotonicNs());
                 std::fflush(stdout);
                 QTimer::singleShot(0, [] { _exit(0); });
             }
