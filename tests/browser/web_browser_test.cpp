@@ -7,7 +7,9 @@
 #include "platform/net/WebBrowser.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/layout.h"
+#include "tests/support/engine_view.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,10 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using testsupport::EngineView;
 using testsupport::LoopbackServer;
 using testsupport::Reply;
+using testsupport::WaitUntil;
 
 namespace {
 
@@ -48,27 +52,6 @@ std::string MappedPath(const std::string& name)
 }
 
 bool EngineMapped() { return !MappedPath("libQt6WebEngineCore").empty(); }
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// The engine's view inside the control; nullptr before the first page.
-QWidget* EngineView(const TWebBrowser& browser)
-{
-    for (QWidget* child : browser.Widget()->findChildren<QWidget*>())
-        if (std::string(child->metaObject()->className()) == "QWebEngineView")
-            return child;
-    return nullptr;
-}
 
 QString Title(QWidget* view) { return view->property("title").toString(); }
 QUrl Address(QWidget* view) { return view->property("url").toUrl(); }

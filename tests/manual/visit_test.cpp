@@ -5,7 +5,9 @@
 #include "app/ManualPages.h"
 #include "app/Unit1.h"
 #include "platform/vcl/dialogs.h"
+#include "tests/support/engine_view.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/message_loop.h"
 #include "tests/support/proxy_route.h"
 
 #include <gtest/gtest.h>
@@ -26,38 +28,19 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using testsupport::EngineView;
 using testsupport::LoopbackServer;
 using testsupport::ProxyRoute;
 using testsupport::Reply;
+using testsupport::WaitUntil;
 
 namespace {
 
 const char* const kTitle = "手工登陆测试页";
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 void RunLoopFor(std::chrono::milliseconds time)
 {
     WaitUntil([] { return false; }, time);
-}
-
-// The browser engine's view inside the control; nullptr until it opens a page.
-QWidget* EngineView(const TWebBrowser* browser)
-{
-    for (QWidget* child : browser->Widget()->findChildren<QWidget*>())
-        if (std::string(child->metaObject()->className()) == "QWebEngineView")
-            return child;
-    return nullptr;
 }
 
 // What a browser asks the proxy for when it opens an address: a bare host
@@ -124,7 +107,7 @@ protected:
     }
 
     QLineEdit* BoxField() const { return static_cast<QComboBox*>(form->ComboBox1->Widget())->lineEdit(); }
-    QWidget* View() const { return EngineView(form->WebBrowser1); }
+    QWidget* View() const { return EngineView(*form->WebBrowser1); }
 
     // The targets of the page requests that reached the server during this test.
     std::vector<std::string> PageRequests() const
