@@ -1,5 +1,6 @@
 // Requests that cannot be sent: the event or the dialog, with the library's
 // code and text; nothing waits forever.
+#include "library_text.h"
 #include "post_fixture.h"
 
 #include "platform/win/kernel.h"
@@ -10,16 +11,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The Internet library's own text for a code.
-std::string LibraryText(DWORD code)
-{
-    char text[1025];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE,
-                                        reinterpret_cast<LPCVOID>(GetModuleHandleA("WININET.DLL")), code, 0, text,
-                                        sizeof text, nullptr);
-    return std::string(text, length);
-}
 
 class FailureTest : public PostTest {
 protected:

@@ -2,6 +2,7 @@
 // send, against the scripted stand-in of the library.
 #include "components/webpost/WebPost.h"
 #include "fake_wininet.h"
+#include "library_text.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/kernel.h"
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string LibraryText(DWORD code)
-{
-    char text[1025];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE,
-                                        reinterpret_cast<LPCVOID>(GetModuleHandleA("WININET.DLL")), code, 0, text,
-                                        sizeof text, nullptr);
-    return std::string(text, length);
-}
 
 struct Reported {
     std::string text;
