@@ -1,12 +1,15 @@
 #include "platform/win/mutex.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +24,10 @@ constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_NAME = 123;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 
+// How long a creator waits for the one before it; a turn takes microseconds,
+// so a longer hold is a stuck process, which must not stall every start.
+constexpr auto creatorsWait = std::chrono::seconds(3);
+
 // Open handles and the lock file each one holds.
 std::mutex tableLock;
 std::map<HANDLE, int> openHandles;
@@ -34,6 +41,7 @@ public:
     ~Fd() { if (fd_ >= 0) ::close(fd_); }
     int get() const { return fd_; }
     int release() { const int fd = fd_; fd_ = -1; return fd; }
+    void reset(int fd) { if (fd_ >= 0) ::close(fd_); fd_ = fd; }
 
 private:
     int fd_;
@@ -49,6 +57,7 @@ DWORD ErrorFromErrno(int error)
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
     case EISDIR:  // something other than a mutex bears the name
+    case ENXIO:
         return ERROR_INVALID_HANDLE;
     case EMFILE:
     case ENFILE:
@@ -58,11 +67,17 @@ DWORD ErrorFromErrno(int error)
     }
 }
 
+// A folder that belongs to this user, with none of the mode bits `othersMayNot`.
+bool IsUsersFolder(int fd, mode_t othersMayNot)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & othersMayNot) == 0;
+}
+
 // A folder that belongs to this user and that nobody else may enter.
 bool IsPrivateFolder(int fd)
 {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return IsUsersFolder(fd, 077);
 }
 
 // Opens the folder `name` inside `parent` (or the absolute `name`), creating
@@ -81,8 +96,50 @@ int OpenPrivateFolder(int parent, const char* name, bool create)
     return folder.release();
 }
 
-// The session's runtime folder when it is the user's own, else a folder of
-// the user's in /tmp.
+// Opens the absolute folder `path` one step at a time. A missing folder is
+// made (0700) only inside a folder of the user's own, so nothing is left in
+// another user's home.
+int OpenFolderPath(const std::string& path)
+{
+    Fd folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::istringstream steps(path);
+    std::string step;
+    while (folder.get() >= 0 && std::getline(steps, step, '/')) {
+        if (step.empty())
+            continue;
+        int next = ::openat(folder.get(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && IsUsersFolder(folder.get(), 0)) {
+            if (::mkdirat(folder.get(), step.c_str(), 0700) != 0 && errno != EEXIST)
+                return -1;
+            next = ::openat(folder.get(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        folder.reset(next);
+    }
+    return folder.release();
+}
+
+// The user's state folder ($XDG_STATE_HOME, else ~/.local/state) when it is
+// the user's own and nobody else may write into it; -1 without such a home.
+int OpenStateFolder()
+{
+    std::string path;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && state[0] == '/')
+        path = state;
+    else if (home && home[0] == '/')
+        path = std::string(home) + "/.local/state";
+    else
+        return -1;
+    Fd folder(OpenFolderPath(path));
+    if (folder.get() < 0 || !IsUsersFolder(folder.get(), 022))
+        return -1;
+    return folder.release();
+}
+
+// Where the mutex folder goes, somewhere no other user can create it first:
+// the session's runtime folder when it is the user's own, else the user's
+// state folder; only without a usable home, a folder of the user's in /tmp.
 int OpenUserFolder()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -91,6 +148,9 @@ int OpenUserFolder()
         if (folder >= 0)
             return folder;
     }
+    const int state = OpenStateFolder();
+    if (state >= 0)
+        return state;
     const std::string fallback = "/tmp/velnort-" + std::to_string(::geteuid());
     return OpenPrivateFolder(AT_FDCWD, fallback.c_str(), true);
 }
@@ -130,6 +190,34 @@ bool Lock(int fd, int operation)
     return result == 0;
 }
 
+// Waits for the creators' turn, for creatorsWait at most.
+bool TakeTurn(int fd)
+{
+    const auto end = std::chrono::steady_clock::now() + creatorsWait;
+    while (!Lock(fd, LOCK_EX | LOCK_NB)) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Opens the regular file `name` in `folder`, creating it when missing. Never
+// blocks on what else may bear the name (a FIFO would, until a writer comes),
+// and refuses anything but a regular file.
+int OpenLockFile(int folder, const char* name)
+{
+    Fd file(::openat(folder, name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = ENXIO;
+        return -1;
+    }
+    return file.release();
+}
+
 HANDLE Fail(DWORD error)
 {
     SetLastError(error);
@@ -154,11 +242,11 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR 
 
     // Creators take turns: while one tests whether a name is held and then
     // turns its test lock into a shared one, no other may test that name.
-    Fd turn(::openat(folder.get(), "creating.lock", O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (turn.get() < 0 || !Lock(turn.get(), LOCK_EX))
+    Fd turn(OpenLockFile(folder.get(), "creating.lock"));
+    if (turn.get() < 0 || !TakeTurn(turn.get()))
         return Fail(ErrorFromErrno(errno));
 
-    Fd lockFile(::openat(folder.get(), fileName.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd lockFile(OpenLockFile(folder.get(), fileName.c_str()));
     if (lockFile.get() < 0)
         return Fail(ErrorFromErrno(errno));
 

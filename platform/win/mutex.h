@@ -2,10 +2,13 @@
 // tells a second copy that the first one runs. Nobody waits on it.
 //
 // A name lives in one user's scope: lock files in a private folder of that
-// user ($XDG_RUNTIME_DIR/velnort-mutex when that folder is the user's own,
-// /tmp/velnort-<uid>/velnort-mutex otherwise). Every handle holds a shared
-// lock on the name's file, so the mutex exists while any handle of any process
-// is open and vanishes with the last one, also when a process is killed.
+// user, velnort-mutex, which no other user can make first. It is kept in
+// $XDG_RUNTIME_DIR when that folder is the user's own, else in the user's
+// state folder ($XDG_STATE_HOME, else ~/.local/state, made 0700 when missing)
+// when nobody else may write into it, and only without such a home in
+// /tmp/velnort-<uid>. Every handle holds a shared lock on the name's file, so
+// the mutex exists while any handle of any process is open and vanishes with
+// the last one, also when a process is killed.
 // Names are case-sensitive; bytes outside [A-Za-z0-9._-] are written as %XX in
 // the file name, so a name never leaves the folder.
 #pragma once
@@ -20,7 +23,8 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // Creates the mutex `name`, or opens it when it exists (last error 183, else
 // 0). Returns 0 when it can be neither created nor opened, with the last error
-// telling why. Handles are not inherited by started programs. The security
+// telling why: among others when something other than a regular file bears
+// the name, or when another creator keeps its turn for seconds. Handles are not inherited by started programs. The security
 // attributes and the initial owner are not supported: pass nullptr and FALSE.
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 

@@ -1,5 +1,5 @@
 // The real program, started more than once from copies of its executable.
-#include "tests/justone/private_runtime.h"
+#include "tests/justone/marker_places.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/vcl/layout.h"
 #include "platform/vcl/sysutils.h"
 #include "platform/win/mutex.h"
-#include "tests/justone/private_runtime.h"
+#include "tests/justone/marker_places.h"
 
 #include <gtest/gtest.h>
 

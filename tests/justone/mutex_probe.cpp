@@ -1,6 +1,7 @@
 // Another process that uses a named mutex: waits for a byte on its input,
 // creates the mutex named by its argument, prints "created", "existed" or
-// "failed", and keeps the handle until its input ends (or it is killed).
+// "failed <last error>", and keeps the handle until its input ends (or it is
+// killed).
 #include "platform/win/mutex.h"
 
 #include <cstdio>
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
         return 2;
     const HANDLE handle = CreateMutexA(nullptr, FALSE, argv[1]);
     const DWORD error = GetLastError();
-    std::printf("%s\n", handle == 0 ? "failed" : error == ERROR_ALREADY_EXISTS ? "existed" : "created");
+    if (handle == 0)
+        std::printf("failed %u\n", static_cast<unsigned>(error));
+    else
+        std::printf("%s\n", error == ERROR_ALREADY_EXISTS ? "existed" : "created");
     std::fflush(stdout);
     while (::read(0, &go, 1) > 0) {
     }

@@ -1,5 +1,5 @@
 #include "platform/win/mutex.h"
-#include "tests/justone/private_runtime.h"
+#include "tests/justone/marker_places.h"
 #include "tests/justone/probe.h"
 
 #include <gtest/gtest.h>
@@ -137,14 +137,12 @@ TEST_F(MutexTest, CloseHandleRefusesUnknownAndClosedHandles)
 TEST_F(MutexTest, UnsafeRuntimeFolderIsNotUsed)
 {
     ::chmod(runtime.Folder().c_str(), 0777);
-    const std::string name = "velnort-test-fallback-" + std::to_string(::getpid());
-    HANDLE h;
-    EXPECT_EQ(Create(name, &h), 0u);
+    const TestFolder home;
+    const ScopedEnv homeVariable("HOME", home.Folder().c_str());
+    const ScopedEnv noState("XDG_STATE_HOME", nullptr);
+    EXPECT_EQ(Create("app"), 0u);
     EXPECT_FALSE(std::filesystem::exists(runtime.Folder() + "/velnort-mutex"));
-    const std::string fallback = "/tmp/velnort-" + std::to_string(::geteuid()) + "/velnort-mutex/" + name + ".mutex";
-    EXPECT_TRUE(std::filesystem::exists(fallback));
-    CloseHandle(h);
-    std::filesystem::remove(fallback);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Folder() + "/.local/state/velnort-mutex/app.mutex"));
 }
 
 TEST_F(MutexTest, AnotherProcessSeesTheMutexWhileAHandleIsOpen)

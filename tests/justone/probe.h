@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,12 +49,14 @@ public:
     // Lets the probe create its mutex.
     void Go() const { (void)::write(toProbe_, "g", 1); }
 
-    // "created", "existed" or "failed"; empty when the probe said nothing.
-    std::string Result() const
+    // "created", "existed" or "failed <last error>"; empty when the probe said nothing
+    // within `seconds` (it hangs) or ended without a word.
+    std::string Result(int seconds = 20) const
     {
         std::string line;
         char c;
-        while (::read(fromProbe_, &c, 1) == 1 && c != '\n')
+        pollfd ready{fromProbe_, POLLIN, 0};
+        while (::poll(&ready, 1, seconds * 1000) == 1 && ::read(fromProbe_, &c, 1) == 1 && c != '\n')
             line += c;
         return line;
     }

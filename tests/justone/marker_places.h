@@ -1,0 +1,86 @@
+// Where a test's mutex markers go: a folder of the test's own, set as the
+// runtime folder or as the home, so that its names meet no other test's and
+// no running copy of the program.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <stdlib.h>
+
+// Sets an environment variable (unsets it, given nullptr) while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// A new folder, removed with everything in it afterwards.
+class TestFolder {
+public:
+    TestFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velnort-test-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+    }
+    ~TestFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+// A test folder and where in it the layer keeps its lock files.
+class MarkerPlace : public TestFolder {
+public:
+    explicit MarkerPlace(const std::string& mutexFolder) : mutexFolder_(Folder() + "/" + mutexFolder) {}
+
+    const std::string& MutexFolder() const { return mutexFolder_; }
+    // The lock file of a name made of plain letters.
+    std::string LockFile(const std::string& plainName) const { return mutexFolder_ + "/" + plainName + ".mutex"; }
+
+private:
+    std::string mutexFolder_;
+};
+
+// The test's folder is the session's runtime folder.
+class PrivateRuntime : public MarkerPlace {
+public:
+    PrivateRuntime() : MarkerPlace("velnort-mutex") {}
+
+private:
+    ScopedEnv runtime_{"XDG_RUNTIME_DIR", Folder().c_str()};
+};
+
+// No runtime folder, and the test's folder is the home, as on a session
+// without one (a remote login, a minimal system).
+class PrivateHome : public MarkerPlace {
+public:
+    PrivateHome() : MarkerPlace(".local/state/velnort-mutex") {}
+
+private:
+    ScopedEnv noRuntime_{"XDG_RUNTIME_DIR", nullptr};
+    ScopedEnv home_{"HOME", Folder().c_str()};
+    ScopedEnv noState_{"XDG_STATE_HOME", nullptr};
+};
