@@ -9,7 +9,11 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Sets an environment variable (unsets it, given nullptr) while it lives.
 class ScopedEnv {
@@ -57,6 +61,12 @@ public:
     explicit MarkerPlace(const std::string& mutexFolder) : mutexFolder_(Folder() + "/" + mutexFolder) {}
 
     const std::string& MutexFolder() const { return mutexFolder_; }
+    // Makes the mutex folder as the layer makes it.
+    void MakeMutexFolder() const
+    {
+        std::filesystem::create_directories(mutexFolder_);
+        ::chmod(mutexFolder_.c_str(), 0700);
+    }
     // The lock file of a name made of plain letters.
     std::string LockFile(const std::string& plainName) const { return mutexFolder_ + "/" + plainName + ".mutex"; }
 
@@ -83,4 +93,29 @@ private:
     ScopedEnv noRuntime_{"XDG_RUNTIME_DIR", nullptr};
     ScopedEnv home_{"HOME", Folder().c_str()};
     ScopedEnv noState_{"XDG_STATE_HOME", nullptr};
+};
+
+// Keeps the creators' turn in a mutex folder, as a stuck creator would.
+class HeldCreatorsTurn {
+public:
+    explicit HeldCreatorsTurn(const MarkerPlace& place)
+        : fd_(::open((place.MutexFolder() + "/creating.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600))
+    {
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+    }
+    ~HeldCreatorsTurn() { Release(); }
+    HeldCreatorsTurn(const HeldCreatorsTurn&) = delete;
+    HeldCreatorsTurn& operator=(const HeldCreatorsTurn&) = delete;
+
+    bool Held() const { return held_; }
+    void Release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
 };

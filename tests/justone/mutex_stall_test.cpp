@@ -13,12 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,13 +34,6 @@ void MakeSocket(const std::string& path)
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
     ::close(fd);
-}
-
-// The mutex folder, made as the layer makes it.
-void MakeMutexFolder(const PrivateRuntime& runtime)
-{
-    fs::create_directory(runtime.MutexFolder());
-    ::chmod(runtime.MutexFolder().c_str(), 0700);
 }
 
 TEST(MutexStall, SomethingOtherThanAFileUnderTheLockFilesNameIsRefusedAtOnce)
@@ -65,7 +56,7 @@ TEST(MutexStall, SomethingOtherThanAFileUnderTheLockFilesNameIsRefusedAtOnce)
         if (c.needsRoot && ::geteuid() != 0)
             continue;
         const PrivateRuntime runtime;
-        MakeMutexFolder(runtime);
+        runtime.MakeMutexFolder();
         c.make(runtime.MutexFolder() + "/" + c.file);
         Probe probe("app");
         probe.Go();
@@ -77,9 +68,9 @@ TEST(MutexStall, SomethingOtherThanAFileUnderTheLockFilesNameIsRefusedAtOnce)
 TEST(MutexStall, ACreatorThatKeepsItsTurnStopsTheCreateWithinSeconds)
 {
     const PrivateRuntime runtime;
-    MakeMutexFolder(runtime);
-    const int turn = ::open((runtime.MutexFolder() + "/creating.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(::flock(turn, LOCK_EX), 0);
+    runtime.MakeMutexFolder();
+    HeldCreatorsTurn turn(runtime);
+    ASSERT_TRUE(turn.Held());
 
     Probe probe("app");
     const auto start = std::chrono::steady_clock::now();
@@ -89,20 +80,19 @@ TEST(MutexStall, ACreatorThatKeepsItsTurnStopsTheCreateWithinSeconds)
     EXPECT_EQ(result.rfind("failed ", 0), 0u) << "what the create of the probe gave within " << probeSeconds << " s: " << result;
     EXPECT_GE(waited, 1s) << "it gave up without waiting for the creator";
     probe.Kill();
-    ::close(turn);
 }
 
 TEST(MutexStall, ACreatorsShortTurnIsWaitedFor)
 {
     const PrivateRuntime runtime;
-    MakeMutexFolder(runtime);
-    const int turn = ::open((runtime.MutexFolder() + "/creating.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(::flock(turn, LOCK_EX), 0);
+    runtime.MakeMutexFolder();
+    HeldCreatorsTurn turn(runtime);
+    ASSERT_TRUE(turn.Held());
 
     Probe probe("app");
     probe.Go();
     std::this_thread::sleep_for(300ms);
-    ::close(turn);
+    turn.Release();
     EXPECT_EQ(probe.Result(probeSeconds), "created");
 }
 
