@@ -3,6 +3,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/layout.h"
 #include "platform/vcl/memo_editor.h"
+#include "platform/vcl/one_line_input.h"
 #include "platform/vcl/qt_text.h"
 
 #include <QComboBox>
@@ -59,6 +60,7 @@ void TLabel::SetTransparent(bool transparent)
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
 {
+    MakeOneLineInput(static_cast<QLineEdit*>(Widget()));
     SetBounds(0, 0, 121, 21);
 }
 
@@ -71,7 +73,7 @@ String TEdit::GetText() const
 void TEdit::SetTextValue(const String& text)
 {
     if (auto* edit = static_cast<QLineEdit*>(Widget()))
-        edit->setText(ToQString(text));
+        SetProgramText(edit, ToQString(text));
 }
 
 void TEdit::SetReadOnly(bool readOnly)
@@ -139,7 +141,7 @@ private:
     void Keep(const QString& edit)
     {
         if (Box()->isEditable())
-            Box()->setEditText(edit);
+            SetProgramText(Box()->lineEdit(), edit);
     }
 
     TComboBox* combo_;
@@ -166,6 +168,7 @@ void TComboBox::SetStyle(TComboBoxStyle style)
         // Enter in the field adds no row, as in a Windows combo box.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
+        MakeOneLineInput(edit);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { itemIndex_ = -1; });
         WatchKeysOf(edit);
     }
@@ -186,13 +189,13 @@ void TComboBox::SetItemIndex(Integer index)
         itemIndex_ = -1;
         box->setCurrentIndex(-1);
         if (box->isEditable())
-            box->setEditText(QString());
+            SetProgramText(box->lineEdit(), QString());
         return;
     }
     itemIndex_ = index;
     box->setCurrentIndex(index);
     if (box->isEditable())
-        box->setEditText(box->itemText(index));
+        SetProgramText(box->lineEdit(), box->itemText(index));
 }
 
 String TComboBox::GetText() const
@@ -208,7 +211,7 @@ void TComboBox::SetTextValue(const String& text)
         return;
     itemIndex_ = -1;
     if (box->isEditable())
-        box->setEditText(ToQString(text));
+        SetProgramText(box->lineEdit(), ToQString(text));
     else
         SetItemIndex(box->findText(ToQString(text), Qt::MatchExactly));
 }

@@ -3,6 +3,7 @@
 #include "platform/vcl/memo_editor.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/stdctrls.h"
+#include "tests/support/keyboard_input.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,23 +15,8 @@
 
 namespace {
 
-// Types each character of `text` as a key press; "\n" is the Enter key.
-void Type(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) {
-        const bool enter = c == QChar(u'\n');
-        const int key = enter ? int(Qt::Key_Return) : (c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown));
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, enter ? QStringLiteral("\r") : QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
-void Paste(QWidget* widget, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-    QApplication::sendEvent(widget, &press);
-}
+using testsupport::Paste;
+using testsupport::Type;
 
 class MemoTest : public GuiTest {
 protected:
