@@ -12,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTest>
 
 #include <functional>
 
@@ -62,13 +61,7 @@ protected:
 
     // Clicks into the box, as a user does before typing; the widget that then
     // has the keyboard focus gets the keys.
-    static QWidget* Focus(const Box& box)
-    {
-        QTest::mouseClick(box.field, Qt::LeftButton, Qt::NoModifier, QPoint(box.field->width() - 4, box.field->height() / 2));
-        QWidget* focused = QApplication::focusWidget();
-        EXPECT_TRUE(focused == box.field || focused == box.field->parentWidget()) << box.name;
-        return focused;
-    }
+    static QWidget* Focus(const Box& box) { return testsupport::ClickInto(box.field); }
 
     std::unique_ptr<TForm> form;
     std::unique_ptr<TEdit> edit;

@@ -1,13 +1,31 @@
-// Key presses and pastes as the keyboard delivers them to a widget.
+// Key presses and pastes as the keyboard delivers them, and the click that
+// gives a box the keyboard focus.
 #pragma once
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
+
+// Clicks near the right end of `widget` once its window is active, as a
+// user does before typing into it; returns the widget that then has the
+// keyboard focus (the widget itself, or the box it is part of).
+inline QWidget* ClickInto(QWidget* widget)
+{
+    if (!QTest::qWaitForWindowActive(widget->window(), 5000))
+        ADD_FAILURE() << "the window did not become active within 5 s";
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() - 4, widget->height() / 2));
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != widget && !(focused && focused->isAncestorOf(widget)))
+        ADD_FAILURE() << "the click did not give the box the keyboard focus";
+    return focused ? focused : widget;
+}
 
 // Types each character of `text` as a key press; "\n" is the Enter key.
 inline void Type(QWidget* widget, const QString& text)
