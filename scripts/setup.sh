@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev libjpeg-dev
   libgtest-dev googletest
   fonts-wqy-zenhei fonts-arphic-uming
-  xvfb xauth x11-utils xdotool trayer imagemagick curl
+  xvfb xauth x11-utils xdotool xclip openbox trayer imagemagick curl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,62 +6,8 @@
 # Usage: end_to_end.sh <velnort> <send_close_request>
 set -euo pipefail
 
-program=$1
-send_close_request=$2
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/velnort-settings-e2e-XXXXXX")
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-mkdir "$work/program" "$work/current"
-# A runtime folder of its own, so a copy of the program the user is running
-# (same file name, same single-instance marker) cannot stop this one.
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-cp "$program" "$work/program/velnort"
-
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset VCL_SHOW_COMMAND
-
-# Started from another current directory: the settings live beside the program.
-start_program() {
-  (cd "$work/current" && exec "$work/program/velnort") &
-  program_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "Tavimor V1.5" | head -n1) \
-    || fail "the main window did not appear"
-  sleep 1
-}
-
-# Sends the close request and waits until the program has ended by itself.
-close_program() {
-  "$send_close_request" "$window" || fail "cannot send the close request"
-  for _ in $(seq 300); do
-    state=$(ps -o stat= -p "$program_pid" 2>/dev/null || true)
-    case "$state" in ""|Z*) break ;; esac
-    sleep 0.1
-  done
-  case "$state" in ""|Z*) ;; *) fail "the program did not end after the close request" ;; esac
-  status=0
-  wait "$program_pid" || status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
-
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+. "$(dirname "$0")/../support/program_on_x.sh"
+program_on_x_begin "$1" "$2" settings-e2e
 
 start_program
 # Window-relative centres of the boxes on the submission tab.
