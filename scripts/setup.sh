@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
   libcurl4-openssl-dev libjpeg-dev
   libgtest-dev googletest
-  fonts-wqy-zenhei fonts-arphic-uming
+  fonts-wqy-zenhei fonts-arphic-uming fonts-noto-cjk
   xvfb xauth x11-utils xdotool xclip openbox trayer imagemagick curl
 )
 missing=()

@@ -239,6 +239,8 @@ void TControl::FontChanged(TObject*)
     palette.setColor(QPalette::WindowText, ToQColor(font_.Color()));
     palette.setColor(QPalette::Text, ToQColor(font_.Color()));
     widget_->setPalette(palette);
+    // Only now has the widget measured itself in the new font.
+    AdjustSize();
 }
 
 void TControl::SetParentFont(bool parentFont)

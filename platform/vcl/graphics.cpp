@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPalette>
 
+#include <algorithm>
 #include <map>
 
 // ------------------------------------------------------------------- fonts
@@ -20,16 +21,30 @@ namespace {
 const char* const kCjkFamilies[] = {"AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC",
                                     "WenQuanYi Zen Hei", "Noto Sans CJK SC", "AR PL UKai CN"};
 
-QString InstalledCjkFamily()
+bool HasBoldFace(const QString& family)
 {
-    static const QString family = [] {
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(),
+                       [&](const QString& style) { return QFontDatabase::weight(family, style) >= QFont::Bold; });
+}
+
+// The first installed family of the list; for bold text the first with a
+// bold face of its own, since Qt's emboldening of a face without one hardly
+// shows at 12 pixels. Empty when none is installed.
+QString InstalledCjkFamily(bool bold)
+{
+    static const auto pick = [](bool withBoldFace) {
         const QStringList installed = QFontDatabase::families();
-        for (const char* candidate : kCjkFamilies)
-            if (installed.contains(QString::fromLatin1(candidate)))
-                return QString::fromLatin1(candidate);
+        for (const char* candidate : kCjkFamilies) {
+            const QString family = QString::fromLatin1(candidate);
+            if (installed.contains(family) && (!withBoldFace || HasBoldFace(family)))
+                return family;
+        }
         return QString();
-    }();
-    return family;
+    };
+    static const QString regular = pick(false);
+    static const QString boldFace = pick(true);
+    return bold && !boldFace.isEmpty() ? boldFace : regular;
 }
 
 bool IsChineseSystemFontName(const QString& name)
@@ -41,13 +56,13 @@ bool IsChineseSystemFontName(const QString& name)
 
 } // namespace
 
-QString MappedFontFamily(const String& name, TFontCharset charset)
+QString MappedFontFamily(const String& name, TFontCharset charset, bool bold)
 {
     const QString requested = ToQString(name);
     if (!requested.isEmpty() && QFontDatabase::families().contains(requested, Qt::CaseInsensitive))
         return requested;
     if (IsChineseSystemFontName(requested) || charset == GB2312_CHARSET) {
-        const QString cjk = InstalledCjkFamily();
+        const QString cjk = InstalledCjkFamily(bold);
         if (!cjk.isEmpty())
             return cjk;
     }
@@ -56,7 +71,7 @@ QString MappedFontFamily(const String& name, TFontCharset charset)
 
 QFont ToQFont(const TFont& font)
 {
-    QFont result(MappedFontFamily(font.Name(), font.Charset()));
+    QFont result(MappedFontFamily(font.Name(), font.Charset(), font.Style() & fsBold));
     // A positive height is the cell height, which includes the internal
     // leading; a pixel size is the character height.
     const int height = font.Height();

@@ -9,8 +9,9 @@
 #include <QImage>
 
 // The installed family that stands in for a Windows font name: the Chinese
-// system fonts (and any font asked for with GB2312) map to a CJK font.
-QString MappedFontFamily(const String& name, TFontCharset charset);
+// system fonts (and any font asked for with GB2312) map to a CJK font, for
+// bold text one with a bold face where one is installed.
+QString MappedFontFamily(const String& name, TFontCharset charset, bool bold = false);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 

@@ -7,9 +7,13 @@
 #include "platform/vcl/qt_text.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
 
 // -------------------------------------------------------------------- TLabel
 
@@ -18,6 +22,8 @@ TLabel::TLabel(TComponent* owner) : TLabel(owner, new QLabel) {}
 TLabel::TLabel(TComponent* owner, QWidget* widget) : TControl(owner, widget)
 {
     static_cast<QLabel*>(widget)->setTextFormat(Qt::PlainText);
+    // Text from the top left, as a Windows label draws it.
+    static_cast<QLabel*>(widget)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetBounds(0, 0, 65, 13);
 }
 
@@ -39,7 +45,16 @@ void TLabel::AdjustSize()
 {
     if (!autoSize_ || !Widget())
         return;
-    const QSize size = Widget()->sizeHint();
+    QSize size = Widget()->sizeHint();
+    // Qt draws the underline from the first whole pixel below the font's
+    // underline position, which for some fonts lies below the character
+    // cell; an underlined label leaves room for it.
+    const QFont font = Widget()->font();
+    if (font.underline()) {
+        const QFontMetricsF metrics(font);
+        const qreal below = std::ceil(metrics.underlinePos()) + metrics.lineWidth() - metrics.descent();
+        size.rheight() += std::max(0, static_cast<int>(std::ceil(below)));
+    }
     SetBounds(Left(), Top(), size.width(), size.height());
 }
 
