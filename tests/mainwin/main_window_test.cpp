@@ -317,4 +317,16 @@ TEST_F(MainWindow, FormCreateHighlightsTheFirstEngineAndCategory)
     EXPECT_EQ(form->kind->Text(), Cp936("广告传播"));
 }
 
+TEST_F(MainWindow, TheHttpClientHasTheSettingsTheGetReliesOn)
+{
+    // The GET's reply goes to "google.txt" in the current folder, and the
+    // client gives up after a minute without progress.
+    ASSERT_NE(form->NMHTTP1, nullptr);
+    EXPECT_EQ(form->NMHTTP1->TimeOut(), 60000);
+    EXPECT_EQ(form->NMHTTP1->Body(), String("google.txt"));
+    EXPECT_EQ(form->NMHTTP1->Header(), String("Head.txt"));
+    EXPECT_TRUE(form->NMHTTP1->InputFileMode());
+    EXPECT_FALSE(form->NMHTTP1->OutputFileMode());
+}
+
 } // namespace

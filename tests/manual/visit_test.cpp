@@ -171,6 +171,8 @@ const VisitCase kVisits[] = {
       Press(Qt::Key_A, Qt::NoModifier, kNothing)}},
     {"SameRowTwice", "the same row twice is requested twice",
      {SelectRow(12), ClickVisit(12), ClickVisit(12)}},
+    {"FirstAndLastRows", "the first and the last row open their own pages",
+     {SelectRow(0), ClickVisit(0), SelectRow(23), ClickVisit(23), SelectRow(0), Enter(0)}},
 };
 
 class VisitTable : public ManualVisit, public ::testing::WithParamInterface<VisitCase> {

@@ -2,6 +2,8 @@
 // the window's controls by the engine's recipe.
 #include "tests/submit/submit_fixture.h"
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -114,6 +116,63 @@ TEST_F(RequestsTest, CategoryChoosesTheMappedValuesOfYahooAndGoyoyo)
         EXPECT_EQ(goyoyo.rfind("usercode=GB&" + Gbk(c.goyoyoFields) + "&gyy_url=", 0), 0u) << goyoyo;
         // The other engines send no category of the map.
         EXPECT_NE(SendTo(1).body.find("&Category=Business_Economy/Real_estate&"), std::string::npos);
+    }
+}
+
+TEST_F(RequestsTest, EveryCategoryRowSendsItsFourValues)
+{
+    struct Row {
+        const char* text;  // the item of the category box
+        const char* category;
+        const char* spaceid;
+        const char* dbs;
+        const char* msgPath;
+    };
+    const Row rows[] = {
+        {"广告传播", "商业与经济/公司/行销与广告", "70088858", "advertise", "主页 : 经济贸易 : 工商企业 : 广告/传播 :"},
+        {"农业", "商业与经济/公司/农业", "70088740", "nongy", "主页 : 经济贸易 : 工商企业 : 农林牧渔 :"},
+        {"建筑及装饰", "商业与经济/公司/建筑", "70088746", "jianzhu", "主页 : 经济贸易 : 工商企业 : 建筑/装饰 :"},
+        {"文化/艺术/科技/教育", "商业与经济/公司/艺术与工艺品", "70088748", "art", "主页 : 经济贸易 : 工商企业 : 文化艺术 :"},
+        {"烟酒饮食", "商业与经济/公司/食品与饮料", "70088814", "food", "主页 : 经济贸易 : 工商企业 : 食品 :"},
+        {"工商服务", "商业与经济/公司/企业服务", "70088780", "Corporation_Service", "主页 : 经济贸易 : 工商企业 : 企业服务 :"},
+        {"化学工业", "商业与经济/公司/化工产品", "70088764", "huagong", "主页 : 经济贸易 : 工商企业 : 化工 :"},
+        {"邮政电信", "商业与经济/公司/电子通讯", "70088924", "telecom_serv", "主页 : 经济贸易 : 工商企业 : 邮政与电信 :"},
+        {"电脑网络", "商业与经济/公司/因特网服务", "70088848", "tongxin", "主页 : 经济贸易 : 工商企业 : 通信与网络 :"},
+        {"电子商务", "商业与经济/公司/电子商务", "73222221", "trade_corp", "主页 : 经济贸易 : 工商企业 : 电子商务 :"},
+        {"电子及电气", "商业与经济/公司/电子业", "70088790", "electronics", "主页 : 经济贸易 : 工商企业 : 电子电气 :"},
+        {"能源工业", "商业与经济/公司/能源", "70088796", "power", "主页 : 经济贸易 : 工商企业 : 能源 :"},
+        {"视听娱乐", "商业与经济/公司/娱乐", "70088800", "recreation", "主页 : 经济贸易 : 工商企业 : 娱乐 :"},
+        {"环保", "商业与经济/公司/环保", "70088802", "env_protect", "主页 : 经济贸易 : 工商企业 : 环保 :"},
+        {"房地产", "商业与经济/公司/房地产", "70088892", "realestate", "主页 : 经济贸易 : 工商企业 : 房地产 :"},
+        {"服装首饰", "商业与经济/公司/服装", "70088744", "apparel", "主页 : 经济贸易 : 工商企业 : 制衣 :"},
+        {"工业用品及工具", "商业与经济/公司/工业用品", "70088842", "industrial_supplies", "主页 : 经济贸易 : 工商企业 : 工业用品 :"},
+        {"机械/仪器仪表", "商业与经济/公司/制造业", "70088856", "machinery_tools", "主页 : 经济贸易 : 工商企业 : 机械设备与工具 :"},
+        {"医疗保健", "商业与经济/公司/个人保养", "70088882", "Medicine_Com", "主页 : 经济贸易 : 工商企业 : 健康与医药 :"},
+        {"综合性集团", "商业与经济/公司/综合性集团", "72584603", "star_company", "主页 : 经济贸易 : 工商企业 : 明星企业集团 :"},
+        {"安全保安", "商业与经济/公司/保安", "70088904", "security", "主页 : 经济贸易 : 工商企业 : 保安 :"},
+        {"体育健身", "商业与经济/公司/体育运动", "70088918", "sports", "主页 : 经济贸易 : 工商企业 : 体育运动 :"},
+        {"纺织印染", "商业与经济/公司/布料", "73572712", "textile", "主页 : 经济贸易 : 工商企业 : 纺织 :"},
+        {"商业贸易", "商业与经济/公司/贸易", "70088928", "trade_corp", "主页 : 经济贸易 : 工商企业 : 贸易公司 :"},
+        {"交通及运输", "商业与经济/公司/交通运输", "70088930", "traffic", "主页 : 经济贸易 : 工商企业 : 交通运输 :"},
+    };
+    // Only blanks change on the wire, to "+".
+    const auto plus = [](std::string text) {
+        std::replace(text.begin(), text.end(), ' ', '+');
+        return text;
+    };
+    ASSERT_EQ(form->kind->Items()->Count(), 25);
+    Enter({"t", "http://x.cn", "e", "n", 0, "d"});
+    for (int row = 0; row < 25; ++row) {
+        const Row& r = rows[row];
+        SCOPED_TRACE("row " + std::to_string(row) + " " + r.text);
+        EXPECT_EQ(form->kind->Items()->Get(row), Cp936(r.text));
+        form->kind->SetItemIndex(row);
+        EXPECT_EQ(SendTo(0).body, Gbk(std::string("title=t&englishtitle=&url=http://x.cn&encoding=gb&location=&comments=d"
+                                                  "&name=n&email=e&info=&category=") +
+                                      r.category + "&spaceid=" + r.spaceid + "&class=CN&pass=3"));
+        EXPECT_EQ(SendTo(4).body, Gbk(std::string("usercode=GB&dbs=") + r.dbs + "&msg_path=" + plus(r.msgPath) +
+                                      "&gyy_url=http://x.cn&gyy_title=t&gyy_code=GB&gyy_reg=Globe&gyy_auth=n"
+                                      "&gyy_email=e&gyy_keyword=&gyy_abstract=d"));
     }
 }
 

@@ -135,15 +135,35 @@ TEST_F(RunsTest, SendFailureIsLoggedWithItsTextUnchangedAndTheLogTabShown)
 
 TEST_F(RunsTest, RunWithoutFailureEmptiesThePreviousLogAndKeepsTheTab)
 {
-    form->log->SetText("entry of the last run");
+    struct Case {
+        const char* run;
+        TSpeedButton* button;
+        std::size_t requests;  // the highlighted row alone, or both ticked rows
+        std::size_t dialogs;   // the confirmation, and the batch's closing message
+    };
+    const Case cases[] = {
+        {"single", form->SpeedButton3, 1, 1},
+        {"batch", form->SpeedButton4, 2, 2},
+    };
     form->CheckListBox1->SetChecked(0, true);
     form->CheckListBox1->SetChecked(5, true);
-    Press(form->SpeedButton4);
-    EXPECT_EQ(server.RequestCount(), 2u);
-    EXPECT_EQ(form->log->Text(), String());
-    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
-    EXPECT_EQ(Status(), Cp936("成功发布: ") + Caption("06联想搜索[fm365.com]"));
-    EXPECT_EQ(dialogs.back().text, kAllDone);
+    form->CheckListBox1->SetItemIndex(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        form->log->SetText("entry of the last run");
+        dialogs.clear();
+        const std::size_t before = server.RequestCount();
+        Press(c.button);
+        EXPECT_EQ(server.RequestCount() - before, c.requests);
+        EXPECT_EQ(form->log->Text(), String());
+        EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+        EXPECT_EQ(Status(), Cp936("成功发布: ") + Caption("06联想搜索[fm365.com]"));
+        ASSERT_EQ(dialogs.size(), c.dialogs);
+        if (c.dialogs > 1) {
+            EXPECT_EQ(dialogs.back().text, kAllDone);
+        }
+        EXPECT_TRUE(AllButtonsEnabled());
+    }
 }
 
 TEST_F(RunsTest, BatchGoesOnAfterAFailedGetAndAFailedSend)
