@@ -157,6 +157,12 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
     RequestHandle* handle = Find<RequestHandle>(request);
     if (!handle)
         return FALSE;
+    // A header line cannot carry a zero byte: refuse such text rather than
+    // send it cut short at that byte.
+    if (headers && headersLength != static_cast<DWORD>(-1) && std::memchr(headers, 0, headersLength)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::string body;
     if (optional)
         body.assign(static_cast<const char*>(optional), optionalLength);

@@ -30,7 +30,7 @@ struct Exchange {
 };
 
 Exchange Post(const std::string& server, const std::string& object, const std::string& body,
-              INTERNET_PORT port = 80)
+              INTERNET_PORT port = 80, DWORD headerLength = 47)
 {
     Exchange result;
     HINTERNET internet = InternetOpenA("TWebPost", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -38,7 +38,7 @@ Exchange Post(const std::string& server, const std::string& object, const std::s
                                             INTERNET_SERVICE_HTTP, 0, 1);
     HINTERNET request = HttpOpenRequestA(connection, "POST", object.c_str(), nullptr, nullptr, nullptr, 0, 1);
     std::string data = body;
-    result.sent = HttpSendRequestA(request, kHeader, 47, data.data(), static_cast<DWORD>(data.size()));
+    result.sent = HttpSendRequestA(request, kHeader, headerLength, data.data(), static_cast<DWORD>(data.size()));
     result.sendError = GetLastError();
     if (result.sent) {
         char buffer[4096];
@@ -91,6 +91,15 @@ TEST_F(WinInetTest, RequestGoesOutAsGiven)
     for (const auto& header : request.headers)
         contentTypes += header.first == "Content-Type";
     EXPECT_EQ(contentTypes, 1);
+}
+
+TEST_F(WinInetTest, HeaderTextHoldingAZeroByteIsRefused)
+{
+    // The length takes in the text's terminating zero.
+    const Exchange result = Post("www.baidu.com", "/x", "a=1", 80, sizeof kHeader);
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(result.sendError, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(WinInetTest, EmptyBodyHasContentLengthZero)
