@@ -2,9 +2,12 @@
 // the library add, and the form body built from the fields.
 #include "post_fixture.h"
 
+#include <QByteArray>
 #include <QTimer>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -65,6 +68,25 @@ TEST_F(WireTest, RequestLineAndHeaders)
     EXPECT_EQ(request.Header("User-Agent"), "TWebPost");
     EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(request.body, "url=http://a.cn");
+}
+
+TEST_F(WireTest, ContentTypeLineGoesOutOnceAndExactly)
+{
+    AddField("url", "http://a.cn");
+    ASSERT_TRUE(post->Post());
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the post did not reach the server";
+    const std::string raw = server.Requests()[0].raw;
+    const std::string head = raw.substr(0, raw.find("\r\n\r\n") + 2);
+    std::vector<std::string> lines;
+    for (std::size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const std::size_t end = head.find("\r\n", at);
+        const std::string line = head.substr(at, end - at);
+        if (QByteArray::fromStdString(line).toLower().startsWith("content-type"))
+            lines.push_back(line);
+        at = end + 2;
+    }
+    const std::vector<std::string> expected = {"Content-Type: application/x-www-form-urlencoded"};
+    EXPECT_EQ(lines, expected) << head;
 }
 
 TEST_F(WireTest, ChangesMadeWhileTheReplyIsReadReachOnlyTheNextPost)
