@@ -10,6 +10,7 @@
 #include "tests/support/engine_view.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testsupport::EngineView;
@@ -232,9 +231,9 @@ TEST(BrowserEngineMissing, NavigateRaisesWhenTheEngineCannotBeLoaded)
 
     const std::filesystem::path library = MappedPath("libnet_browser.so");
     ASSERT_FALSE(library.empty());
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("browser_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(library, folder / library.filename(), std::filesystem::copy_options::overwrite_existing);
+    const testsupport::UniqueFolder scratch("velnort-browser");
+    const std::filesystem::path& folder = scratch.Path();
+    std::filesystem::copy_file(library, folder / library.filename());
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -243,10 +242,7 @@ TEST(BrowserEngineMissing, NavigateRaisesWhenTheEngineCannotBeLoaded)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start("/proc/self/exe", {"--gtest_filter=BrowserEngineMissing.*"});
-    const bool finished = child.waitForFinished(60000);
-    std::filesystem::remove_all(folder);
-
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the child without the browser engine did not finish";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

@@ -1,24 +1,16 @@
 // A fresh folder per test, removed with everything in it afterwards.
 #pragma once
 
-#include <filesystem>
+#include "tests/support/unique_folder.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <stdlib.h>
-
 class TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velnort-core-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-
     // A path inside the folder, as the layer takes file names.
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return (folder_.Path() / name).string(); }
 
     static std::string Read(const std::string& file)
     {
@@ -31,5 +23,5 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    testsupport::UniqueFolder folder_{"velnort-core"};
 };

@@ -1,5 +1,6 @@
 #include "platform/win/shellapi.h"
 #include "platform/vcl/system.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "velnort-shell-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
         record_ = folder_ + "/record";
         const std::string opener = folder_ + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\n"
@@ -43,7 +42,6 @@ protected:
     {
         fs::current_path(oldDirectory_);
         ::setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(folder_);
     }
 
     // The arguments the opener received; empty when it did not run within a while.
@@ -60,7 +58,8 @@ protected:
         return arguments;
     }
 
-    std::string folder_;
+    const testsupport::UniqueFolder scratch_{"velnort-shell"};
+    const std::string folder_ = scratch_.Path().string();
     std::string record_;
     std::string oldPath_;
     fs::path oldDirectory_;

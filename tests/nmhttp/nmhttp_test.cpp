@@ -5,6 +5,7 @@
 #include "platform/vcl/layout.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,12 @@ protected:
 
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path()
-                 / ("nmhttp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         bodyFile = (folder / "google.txt").string();
         http->SetTimeOut(60000);
         http->SetBody(String(bodyFile));
         http->SetHeader("Head.txt");
         http->SetInputFileMode(true);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string BodyFile() const
     {
@@ -49,7 +45,8 @@ protected:
     testsupport::LoopbackServer server;
     testsupport::ProxyRoute route{server};
     std::unique_ptr<TNMHTTP> http = std::make_unique<TNMHTTP>(nullptr);
-    std::filesystem::path folder;
+    testsupport::UniqueFolder scratch{"velnort-nmhttp"};
+    const std::filesystem::path folder = scratch.Path();
     std::string bodyFile;
 };
 

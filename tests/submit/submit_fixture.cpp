@@ -12,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <stdlib.h>
-
 namespace {
 
 class ApplicationEnvironment : public testing::Environment {
@@ -37,8 +35,6 @@ String Caption(const char* utf8)
 
 SubmitTest::SubmitTest()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnort-submit-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
     previousFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(folder);
 
@@ -62,7 +58,6 @@ SubmitTest::~SubmitTest()
     delete form;
     SetDialogResponder({});
     std::filesystem::current_path(previousFolder_);
-    std::filesystem::remove_all(folder);
 }
 
 void SubmitTest::Enter(const Details& details, const std::string& typedCategory)

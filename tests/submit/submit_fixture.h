@@ -6,6 +6,7 @@
 #include "platform/vcl/dialogs.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ protected:
     testsupport::LoopbackServer server;
     std::unique_ptr<testsupport::ProxyRoute> route = std::make_unique<testsupport::ProxyRoute>(server);
     TForm1* form = nullptr;
-    std::filesystem::path folder;
+    testsupport::UniqueFolder scratch{"velnort-submit"};
+    const std::filesystem::path folder = scratch.Path();
 
 private:
     std::filesystem::path previousFolder_;

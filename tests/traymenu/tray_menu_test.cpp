@@ -6,6 +6,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/win/notification_area.h"
 #include "platform/win/user.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -219,8 +220,6 @@ protected:
     void SetUp() override
     {
         TrayMenu::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "velnort-traymenu-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
         record_ = folder_ + "/record";
         const std::string opener = folder_ + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\n"
@@ -234,7 +233,6 @@ protected:
     void TearDown() override
     {
         ::setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(folder_);
         TrayMenu::TearDown();
     }
 
@@ -249,7 +247,8 @@ protected:
         return text;
     }
 
-    std::string folder_;
+    const testsupport::UniqueFolder scratch_{"velnort-traymenu"};
+    const std::string folder_ = scratch_.Path().string();
     std::string record_;
     std::string oldPath_;
 };

@@ -7,6 +7,7 @@
 #include "platform/vcl/forms.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,9 @@ protected:
         });
         post->SetServer("www.baidu.com");
         post->SetAction("/cgi-bin/post");
-        folder = std::filesystem::temp_directory_path()
-                 / ("webpost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
     }
 
-    void TearDown() override
-    {
-        SetDialogResponder({});
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { SetDialogResponder({}); }
 
     void BindOnError() { post->SetOnError(TWebPostError(&recorder, &ErrorRecorder::WebPost1Error)); }
 
@@ -80,5 +73,6 @@ protected:
     std::unique_ptr<TWebPost> post = std::make_unique<TWebPost>(nullptr);
     ErrorRecorder recorder;
     std::vector<TDialogRecord> dialogs;
-    std::filesystem::path folder;
+    testsupport::UniqueFolder scratch{"velnort-webpost"};
+    const std::filesystem::path folder = scratch.Path();
 };
