@@ -7,14 +7,13 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/qt_graphics.h"
 #include "platform/vcl/stdctrls.h"
+#include "tests/support/popup_menu_watch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -254,11 +253,8 @@ TEST_F(LayoutTest, MenuItemsClickOnlyWhileEnabledAndPopupReturnsOnceClosed)
     form.clicks.clear();
 
     bool menuWasOpen = false;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        menuWasOpen = menu != nullptr;
-        if (!menu)
-            return;
+    const testsupport::PopupMenuWatch watch([&](QWidget* menu) {
+        menuWasOpen = true;
         // The access key of the second item chooses it.
         QKeyEvent key(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
         QApplication::sendEvent(menu, &key);

@@ -6,12 +6,12 @@
 #include "platform/vcl/layout.h"
 #include "platform/vcl/menus.h"
 #include "tests/tray/icon_file.h"
+#include "tests/support/popup_menu_watch.h"
 #include "tests/tray/tray_host.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -38,27 +38,22 @@ void DeliverPostedMessages()
 class MenuCloser {
 public:
     explicit MenuCloser(std::vector<std::string>& events, std::function<void()> whileOpen = {})
+        : watch_([&events, whileOpen](QWidget* menu) {
+              // The window system's events for the menu just shown (the cursor
+              // entering it) can still be queued behind this timer on a slow
+              // run; delivered after whileOpen they would reset the keys it
+              // holds.
+              QCoreApplication::processEvents();
+              events.push_back("Menu");
+              if (whileOpen)
+                  whileOpen();
+              menu->close();
+          })
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this, &events, whileOpen] {
-            QWidget* menu = QApplication::activePopupWidget();
-            if (!menu)
-                return;
-            timer_.stop();
-            // The window system's events for the menu just shown (the cursor
-            // entering it) can still be queued behind this timer on a slow
-            // run; delivered after whileOpen they would reset the keys it
-            // holds.
-            QCoreApplication::processEvents();
-            events.push_back("Menu");
-            if (whileOpen)
-                whileOpen();
-            menu->close();
-        });
-        timer_.start(5);
     }
 
 private:
-    QTimer timer_;
+    testsupport::PopupMenuWatch watch_;
 };
 
 // A window that stands in for another program's in front.

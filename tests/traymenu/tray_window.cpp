@@ -1,11 +1,11 @@
 #include "tests/traymenu/tray_window.h"
+#include "tests/support/popup_menu_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 namespace traymenu {
@@ -84,19 +84,13 @@ void ClickIcon(const IconCalls& icon, TNotifyIconClick click)
 std::string ChooseFromMenu(TForm1* form, const IconCalls& icon, char accessKey)
 {
     std::string greyed;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* menu = QApplication::activePopupWidget();
-        if (!menu)
-            return;
-        poll.stop();
+    const testsupport::PopupMenuWatch watch([&](QWidget* menu) {
         for (TMenuItem* item : {form->N1, form->N2, form->N3, form->N4, form->N5})
             greyed += item->Action()->isEnabled() ? '-' : 'X';
         QTest::keyClick(menu, accessKey);
         if (menu->isVisible())
             menu->close();
     });
-    poll.start(5);
     ClickIcon(icon, TNotifyIconClick::RightClick);
     return greyed;
 }
