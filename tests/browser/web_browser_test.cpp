@@ -134,7 +134,7 @@ TEST_F(BrowserTest, EngineIsLoadedOnlyByTheFirstPageAndAnEmptyAddressShowsABlank
     EXPECT_TRUE(EngineMapped());
     QWidget* view = EngineView(*browser);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return Address(view) == QUrl("about:blank"); }));
+    EXPECT_TRUE(WaitUntil([&] { return Address(view) == QUrl("about:blank"); })) << "the blank page did not show";
 }
 
 TEST_F(BrowserTest, LoadsAPageFromTheLoopbackServerAndItsTitleComesThrough)
@@ -170,8 +170,8 @@ TEST_F(BrowserTest, TheSameAddressTwiceRequestsThePageTwice)
         return count;
     };
 
-    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
-    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); })) << "the page did not finish loading";
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); })) << "the page did not finish loading";
 
     EXPECT_EQ(pageRequests(), 2u);
 }
@@ -181,9 +181,9 @@ TEST_F(BrowserTest, AnEmptyAddressReplacesTheShownPageWithABlankOne)
     LoopbackServer server;
     server.SetReply(Reply::Ok("<html><head><title>shown</title></head><body></body></html>"));
     const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); }));
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate(address.c_str(), kNone, kNone, kNone, kNone); })) << "the page did not finish loading";
 
-    ASSERT_TRUE(LoadFinished([&] { browser->Navigate("", kNone, kNone, kNone, kNone); }));
+    ASSERT_TRUE(LoadFinished([&] { browser->Navigate("", kNone, kNone, kNone, kNone); })) << "the page did not finish loading";
 
     QWidget* view = EngineView(*browser);
     EXPECT_EQ(Address(view), QUrl("about:blank"));

@@ -3,6 +3,7 @@
 #include "platform/vcl/buttons.h"
 #include "platform/win/notification_area.h"
 #include "platform/win/user.h"
+#include "tests/support/loop_deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,9 +80,7 @@ TEST_F(ApplicationTest, AQuitRequestPostedBeforeTheLoopEndsItOnceItRuns)
     Application->Terminate();
     EXPECT_FALSE(Application->Terminated());  // nothing ends before the loop takes it
 
-    QTimer guard;
-    guard.callOnTimeout([] { ADD_FAILURE() << "the loop did not end"; QApplication::exit(); });
-    guard.start(5000);
+    const testsupport::LoopDeadline deadline("the quit request ending the loop");
     Application->Run();
 
     EXPECT_EQ(Application->ComponentCount(), 0);  // the forms are freed at the end
@@ -110,9 +109,7 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsTheLoopUnlessOnCloseFails)
         stillShownAfterFailure = window->isVisible();
         QTimer::singleShot(0, [&] { window->close(); });
     });
-    QTimer guard;
-    guard.callOnTimeout([] { ADD_FAILURE() << "the loop did not end"; QApplication::exit(); });
-    guard.start(5000);
+    const testsupport::LoopDeadline deadline("the second close ending the loop");
     Application->Run();
 
     EXPECT_EQ(handlers.closes, 2);
@@ -213,6 +210,7 @@ TEST_F(ShowCommandTest, SevenStartsMinimisedThroughTheMinimiseEvent)
     QWidget* window = hook.form->Widget();
     bool shownInLoop = true;
     QTimer::singleShot(0, [&] { shownInLoop = window->isVisible(); });
+    const testsupport::LoopDeadline deadline("the minimise event ending the loop");
     Application->Run();
     EXPECT_EQ(hook.calls, 1);
     EXPECT_FALSE(shownInLoop);
@@ -231,6 +229,7 @@ TEST_F(ShowCommandTest, ThreeStartsMaximised)
         visible = form->Widget()->isVisible();
         Application->Terminate();
     });
+    const testsupport::LoopDeadline deadline("the timer ending the loop");
     Application->Run();
     EXPECT_EQ(state, wsMaximized);
     EXPECT_TRUE(visible);

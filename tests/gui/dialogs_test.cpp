@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "tests/support/loop_deadline.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -71,6 +72,7 @@ TEST_F(DialogsTest, TheRealConfirmationBoxAnswersEscWithNo)
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &escape);
     });
+    const testsupport::LoopDeadline deadline("Esc closing the confirmation box");
     const int result = MessageDlg("Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0);
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(title, QStringLiteral("确认"));

@@ -53,7 +53,7 @@ protected:
 TEST_F(NMHTTPTest, GetSendsHttp10ToTheUrlsHost)
 {
     http->Get("http://www.google.com/addurl?q=http://www.site.cn&dq=&submit=Add+URL");
-    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the GET did not reach the server";
     const testsupport::RecordedRequest request = server.Requests()[0];
     EXPECT_EQ(request.requestLine,
               "GET http://www.google.com/addurl?q=http://www.site.cn&dq=&submit=Add+URL HTTP/1.0");

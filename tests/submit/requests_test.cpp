@@ -23,7 +23,7 @@ protected:
     {
         const std::size_t before = server.RequestCount();
         Dispatch(engine);
-        EXPECT_TRUE(server.WaitForRequests(before + 1, 5s));
+        EXPECT_TRUE(server.WaitForRequests(before + 1, 5s)) << "the request did not reach the server";
         return server.Requests().at(before);
     }
 

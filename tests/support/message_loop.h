@@ -11,7 +11,7 @@ namespace testsupport {
 
 // Runs the message loop until `done` holds; false when `timeout` passes first.
 inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(30))
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

@@ -49,7 +49,7 @@ start_helper() {
 start_program() {
   (cd "$work/current" && exec "$work/program/velnort") &
   program_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "Tavimor V1.5" | head -n1) \
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "Tavimor V1.5" | head -n1) \
     || fail "the main window did not appear"
   sleep 1
 }

@@ -93,7 +93,8 @@ DesktopSession::~DesktopSession()
 std::string DesktopSession::Run(const std::string& command) const
 {
     std::string output;
-    if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+    // A tool that hangs on the display is ended rather than holding the test.
+    if (FILE* pipe = popen(("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null").c_str(), "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, pipe))
             output += buffer;

@@ -5,6 +5,7 @@
 #include "tests/traymenu/tray_window.h"
 
 #include "platform/win/notification_area.h"
+#include "tests/support/loop_deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ TEST(ShowCommand, StartsAsTheLauncherAsksAndTheIconBringsTheWindowBack)
             stateAfterClick = form->WindowState();
             Application->Terminate();
         });
+        const testsupport::LoopDeadline deadline("the timer ending the loop");
         Application->Run();
         Form1 = nullptr;
 

@@ -101,7 +101,7 @@ TEST_F(FailureTest, SilentServerEndsInBoundedTime)
             EXPECT_TRUE(recorder.errors.empty());
         }
         // The handles were closed: the client has let go of the connection.
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the connection was not closed";
     }
     idleMs = 30000;
     InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &idleMs, sizeof idleMs);

@@ -43,7 +43,7 @@ TEST_F(WireTest, FormBodyEncodesOnlyTheSpacesOfValues)
             AddField(name, value);
         const std::size_t before = server.RequestCount();
         EXPECT_TRUE(post->Post());
-        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s));
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s)) << "the post did not reach the server";
         const testsupport::RecordedRequest request = server.Requests().back();
         EXPECT_EQ(request.body, c.body);
         EXPECT_EQ(request.Header("Content-Length"), std::to_string(c.body.size()));
@@ -59,7 +59,7 @@ TEST_F(WireTest, RequestLineAndHeaders)
     post->SetAction("/cgi-bin/addurl.cgi?lang=gb");
     AddField("url", "http://a.cn");
     ASSERT_TRUE(post->Post());
-    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the post did not reach the server";
     const testsupport::RecordedRequest request = server.Requests()[0];
     // Through the proxy the target is absolute; the Host is Server unchanged
     // (port 80 is not written).
@@ -103,7 +103,7 @@ TEST_F(WireTest, ChangesMadeWhileTheReplyIsReadReachOnlyTheNextPost)
     ASSERT_TRUE(post->Post());
     EXPECT_TRUE(handlerRan);
     ASSERT_TRUE(post->Post());
-    ASSERT_TRUE(server.WaitForRequests(2, 5s));
+    ASSERT_TRUE(server.WaitForRequests(2, 5s)) << "the two posts did not reach the server";
     EXPECT_EQ(server.Requests()[0].target, "http://www.baidu.com/cgi-bin/post");
     EXPECT_EQ(server.Requests()[0].body, "a=1");
     EXPECT_EQ(server.Requests()[1].target, "http://www.baidu.com/second");

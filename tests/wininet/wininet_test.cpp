@@ -76,7 +76,7 @@ TEST_F(WinInetTest, RequestGoesOutAsGiven)
     const std::string body = "a=1&b=x+y&c=%41&d=\r\n&e=\xC4\xE3\xBA\xC3&=";
     const Exchange result = Post("www.baidu.com", "/cgi-bin/add?x=1", body);
     ASSERT_TRUE(result.sent);
-    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the request did not reach the server";
     const RecordedRequest request = server.Requests()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "http://www.baidu.com/cgi-bin/add?x=1");
@@ -106,7 +106,7 @@ TEST_F(WinInetTest, EmptyBodyHasContentLengthZero)
 {
     const Exchange result = Post("www.baidu.com", "/x", "");
     ASSERT_TRUE(result.sent);
-    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the request did not reach the server";
     EXPECT_EQ(server.Requests()[0].Header("Content-Length"), "0");
     EXPECT_EQ(server.Requests()[0].body, "");
 }
@@ -255,7 +255,7 @@ TEST_F(WinInetTest, SilentServerTimesOut)
         EXPECT_GE(took, 600ms);
         EXPECT_LT(took, 5s);
         // Closing the handles closed the connection.
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the connection was not closed";
     }
     SetIdleTimeout(30000);
 }
