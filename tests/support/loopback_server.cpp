@@ -16,6 +16,10 @@ namespace testsupport {
 namespace {
 
 constexpr std::chrono::milliseconds kTick{20};
+// How long a held connection stays open at most: a client that never gives
+// up then sees the end, and its test fails on the time it took instead of
+// hanging.
+constexpr std::chrono::seconds kHoldLimit{10};
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -391,7 +395,8 @@ bool LoopbackServer::SleepFor(std::chrono::milliseconds time) const
 void LoopbackServer::HoldOpen(int socket) const
 {
     char buffer[4096];
-    while (!stopping_) {
+    const auto until = std::chrono::steady_clock::now() + kHoldLimit;
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
         pollfd ready{socket, POLLIN, 0};
         if (::poll(&ready, 1, static_cast<int>(kTick.count())) <= 0)
             continue;

@@ -63,7 +63,7 @@ public:
     // This is both "broken off mid-way" and "Content-Length longer than the body".
     static Reply BrokenOff(std::string sent, std::size_t declaredLength);
     // Reads the request and never answers; holds the connection until the
-    // client closes it or the server stops.
+    // client closes it or the server stops (10 s at most).
     static Reply Idle();
     // Headers at once, then the body in pieces of `pieceBytes`, one every `interval`.
     static Reply SlowDrip(std::string body, std::size_t pieceBytes, std::chrono::milliseconds interval);
@@ -73,7 +73,8 @@ public:
     // Steps.
     Reply& Send(std::string bytes);
     Reply& Pause(std::chrono::milliseconds time);
-    // Keeps the connection open until the client closes it or the server stops.
+    // Keeps the connection open until the client closes it or the server
+    // stops (10 s at most).
     Reply& Hold();
     // Closes with a reset (RST) instead of an orderly close.
     Reply& Reset();
@@ -133,7 +134,7 @@ private:
     void Play(int socket, const Reply& reply, bool& reset);
     // Sleeps, returning early (false) when the server stops.
     bool SleepFor(std::chrono::milliseconds time) const;
-    // Waits until the peer closes or the server stops.
+    // Waits until the peer closes, the server stops or the hold limit passes.
     void HoldOpen(int socket) const;
     Reply NextReply();
 
