@@ -19,13 +19,36 @@ String ProgramFolder()
     return ExtractFilePath(Application->ExeName());
 }
 
+// Whether a file of that name can be created; it is left there, empty.
+bool CreateEmpty(const String& fileName)
+{
+    TextFile file;
+    file.Assign(fileName);
+    try {
+        file.Rewrite();
+        file.Close();
+        return true;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
 // Writes a file through a temporary one beside it that takes its place only
 // once whole, so a write that fails part of the way (a full disk) never
-// leaves a truncated file where the old one stood.
+// leaves a truncated file where the old one stood. In a folder where no file
+// can be created (one the user may not write, holding settings files they
+// may) the file is written in place instead: the old one deleted where that
+// is allowed, then created or emptied and written.
 template <class Write>
 void SaveReplacing(const String& fileName, Write write)
 {
     const String temporary = fileName + ".tmp";
+    if (!CreateEmpty(temporary)) {
+        if (FileExists(fileName))
+            DeleteFile(fileName);
+        write(fileName);
+        return;
+    }
     try {
         write(temporary);
         MoveFileReplacing(temporary, fileName);
@@ -74,7 +97,7 @@ void WriteDetails(TForm1& form, const String& fileName)
 void WriteDescription(TForm1& form, const String& fileName)
 {
     try {
-        SaveReplacing(fileName, [&form](const String& temporary) { form.advert->Lines()->SaveToFile(temporary); });
+        SaveReplacing(fileName, [&form](const String& path) { form.advert->Lines()->SaveToFile(path); });
     } catch (const EWriteError&) {
         throw;
     } catch (const Exception&) {
@@ -111,6 +134,6 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
     // An error leaves the handler, which keeps the window open.
     const String folder = ProgramFolder();
-    SaveReplacing(folder + DetailsFileName, [this](const String& temporary) { WriteDetails(*this, temporary); });
+    SaveReplacing(folder + DetailsFileName, [this](const String& path) { WriteDetails(*this, path); });
     WriteDescription(*this, folder + DescriptionFileName);
 }

@@ -1,12 +1,17 @@
 // The program keeps its settings files beside its executable. So that the
 // tests own that folder, this test program runs its tests from a copy of
 // itself in a new temporary folder, which goes when the copy ends.
+// Built with VELNORT_AS_PLAIN_USER and started as root, the copy runs as the
+// unprivileged user "nobody", who is given the folder, so that the tests
+// meet file rights as a user of the program does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -17,6 +22,33 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRunningFromCopy = "VELNORT_SETTINGS_TEST_COPY";
+
+#ifdef VELNORT_AS_PLAIN_USER
+constexpr bool kAsPlainUser = true;
+#else
+constexpr bool kAsPlainUser = false;
+#endif
+
+// The unprivileged user to run the copy as, given `folder`; null when this
+// process is not root or there is no such user (the tests then say so).
+const passwd* PlainUserOwning(const fs::path& folder)
+{
+    if (!kAsPlainUser || ::geteuid() != 0)
+        return nullptr;
+    const passwd* user = ::getpwnam("nobody");
+    if (!user || ::chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0)
+        return nullptr;
+    return user;
+}
+
+// Ends this process when the user cannot be taken on.
+void BecomeUser(const passwd& user)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
+        std::perror("dropping to an unprivileged user");
+        std::_Exit(127);
+    }
+}
 
 int RunFromCopy(char** argv)
 {
@@ -29,10 +61,14 @@ int RunFromCopy(char** argv)
     const fs::path copy = folder / "test_settings";
     fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
     ::setenv(kRunningFromCopy, "1", 1);
+    const passwd* plainUser = PlainUserOwning(folder);
 
     const pid_t child = ::fork();
     if (child == 0) {
-        // The copy goes down with this process, so no test outlives a time-out.
+        if (plainUser)
+            BecomeUser(*plainUser);
+        // The copy goes down with this process, so no test outlives a
+        // time-out. (Set after the change of user, which would clear it.)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::execv(copy.c_str(), argv);
         std::perror("execv");

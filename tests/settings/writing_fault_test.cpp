@@ -20,14 +20,13 @@ const char* const kOldDescription = "old description";
 const char* const kNewDetails = "New\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
 const char* const kNewDescription = "new description";
 
-enum class Fault { ReadOnlyDetails, ReadOnlyDescription, FolderWithoutWriteRight };
+enum class Fault { ReadOnlyDetails, ReadOnlyDescription };
 
 void PrintTo(Fault fault, std::ostream* out)
 {
     switch (fault) {
     case Fault::ReadOnlyDetails: *out << "read-only postinfo.ini"; break;
     case Fault::ReadOnlyDescription: *out << "read-only postmemo.ini"; break;
-    case Fault::FolderWithoutWriteRight: *out << "folder without the right to write"; break;
     }
 }
 
@@ -43,23 +42,10 @@ protected:
         form->advert->SetText(kNewDescription);
     }
 
-    // The path whose permissions make the fault.
-    std::string FaultyPath() const
-    {
-        switch (GetParam()) {
-        case Fault::ReadOnlyDetails: return PathOf("postinfo.ini");
-        case Fault::ReadOnlyDescription: return PathOf("postmemo.ini");
-        case Fault::FolderWithoutWriteRight: return PathOf(".");
-        }
-        return {};
-    }
-
     void SetFault(bool on)
     {
-        const bool folder = GetParam() == Fault::FolderWithoutWriteRight;
-        const fs::perms writable = folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
-        const fs::perms readOnly = folder ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read;
-        fs::permissions(FaultyPath(), on ? readOnly : writable);
+        const std::string path = PathOf(GetParam() == Fault::ReadOnlyDetails ? "postinfo.ini" : "postmemo.ini");
+        fs::permissions(path, on ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
     }
 };
 
@@ -88,8 +74,7 @@ TEST_P(WriteFaultTest, EveryCloseShowsTheErrorUntilTheFaultIsGone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
-                         testing::Values(Fault::ReadOnlyDetails, Fault::ReadOnlyDescription,
-                                         Fault::FolderWithoutWriteRight));
+                         testing::Values(Fault::ReadOnlyDetails, Fault::ReadOnlyDescription));
 
 // A full disk as this process meets it: no file may grow past a few bytes.
 class FullDisk {
