@@ -9,7 +9,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -66,17 +68,72 @@ MemoEditor::MemoEditor()
     setViewportMargins(1, 0, 0, 0);
 }
 
+QString MemoEditor::Text() const
+{
+    return pieces_.Text(0, document()->characterCount() - 1);
+}
+
+void MemoEditor::SetText(const QString& text)
+{
+    // Without wrapping, a piece break would show as a line break.
+    pieces_.Load(text, lineWrapMode() != NoWrap);
+}
+
+QString MemoEditor::SelectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    return pieces_.Text(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+QMimeData* MemoEditor::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(SelectedText());
+    return data;
+}
+
 int MemoEditor::Room() const
 {
     if (limit_ <= 0)
         return INT_MAX;
-    const QString all = WithPlainLineBreaks(toPlainText());
-    const QString selected = WithPlainLineBreaks(textCursor().selectedText());
-    return limit_ - (Cp936ByteLength(all) - Cp936ByteLength(selected));
+    return limit_ - (Cp936ByteLength(Text()) - Cp936ByteLength(SelectedText()));
+}
+
+void MemoEditor::JoinPiecesAt(int position)
+{
+    QTextCursor join(document());
+    join.setPosition(position);
+    join.deleteChar();
+}
+
+void MemoEditor::StepOverPieceBreak(int from)
+{
+    QTextCursor cursor = textCursor();
+    const int to = cursor.position();
+    if (std::abs(to - from) != 1 || !pieces_.IsPieceBreak(std::min(from, to)))
+        return;
+    cursor.movePosition(to > from ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+                        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void MemoEditor::keyPressEvent(QKeyEvent* event)
 {
+    const QTextCursor cursor = textCursor();
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!isReadOnly() && !cursor.hasSelection() && plainKey) {
+        if (event->key() == Qt::Key_Backspace && pieces_.IsPieceBreak(cursor.position() - 1))
+            JoinPiecesAt(cursor.position() - 1);
+        else if (event->key() == Qt::Key_Delete && pieces_.IsPieceBreak(cursor.position()))
+            JoinPiecesAt(cursor.position());
+    }
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        const int from = cursor.position();
+        QPlainTextEdit::keyPressEvent(event);
+        StepOverPieceBreak(from);
+        return;
+    }
+
     if (limit_ > 0) {
         const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const QString typed = lineBreak ? QStringLiteral("\n") : event->text();

@@ -2,6 +2,8 @@
 // code page 936 bytes, a line break counting two. Internal to the layer.
 #pragma once
 
+#include "platform/vcl/long_line_pieces.h"
+
 #include <QPlainTextEdit>
 
 // The text's length in code page 936 bytes, each "\n" counting two (CR LF).
@@ -15,16 +17,27 @@ public:
     MemoEditor();
     // 0: no limit.
     void SetByteLimit(int limit) { limit_ = limit; }
+    // The whole text, "\n" between lines.
+    QString Text() const;
+    void SetText(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    QString SelectedText() const;
+    // Backspace and Delete next to a piece break remove the character
+    // beyond it, and the arrow keys step over it, as over no character.
+    void JoinPiecesAt(int position);
+    void StepOverPieceBreak(int from);
+
     // Bytes still free once the selection is replaced; a large number when
     // there is no limit.
     int Room() const;
 
     int limit_ = 0;
+    LongLinePieces pieces_{this};
 };

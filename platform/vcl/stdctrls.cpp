@@ -240,7 +240,7 @@ std::string MemoText(const MemoEditor* editor)
 {
     if (!editor)
         return {};
-    const std::string text = FromQString(editor->toPlainText()).bytes();
+    const std::string text = FromQString(editor->Text()).bytes();
     std::string result;
     result.reserve(text.size() + text.size() / 16);
     for (char c : text) {
@@ -377,7 +377,7 @@ void TMemo::SetTextValue(const String& text)
             plain += bytes[i];
         }
     }
-    editor->setPlainText(ToQString(String(std::move(plain))));
+    editor->SetText(ToQString(String(std::move(plain))));
 }
 
 void TMemo::SetMaxLength(Integer length)

@@ -1,0 +1,141 @@
+#include "platform/vcl/long_line_pieces.h"
+
+#include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// Longer lines go into pieces of at most this many characters: each laid
+// out within milliseconds even without a break opportunity, and many lines
+// long, so a line ends early only once in hundreds.
+constexpr qsizetype kPieceChars = 16384;
+
+// The length of the piece that starts `rest`: up to its last line break
+// opportunity in its second half, else to its last character boundary.
+qsizetype PieceLength(QStringView rest)
+{
+    const QStringView window = rest.left(kPieceChars);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, window.data(), window.size());
+    breaks.toEnd();
+    const qsizetype opportunity = breaks.toPreviousBoundary();
+    if (opportunity >= kPieceChars / 2)
+        return opportunity;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, window.data(), window.size());
+    characters.toEnd();
+    const qsizetype boundary = characters.toPreviousBoundary();
+    return boundary > 0 ? boundary : window.size();
+}
+
+// A character of the document as the editor's plain text gives it.
+QChar PlainCharacter(QChar c)
+{
+    switch (c.unicode()) {
+    case QChar::LineSeparator:
+    case 0xfdd0:  // frame start and end marks
+    case 0xfdd1: return QChar(u'\n');
+    case QChar::Nbsp: return QChar(u' ');
+    default: return c;
+    }
+}
+
+} // namespace
+
+LongLinePieces::LongLinePieces(QPlainTextEdit* editor) : editor_(editor)
+{
+    edits_ = QObject::connect(editor->document(), &QTextDocument::contentsChange, [this] { DropJoined(); });
+}
+
+LongLinePieces::~LongLinePieces()
+{
+    QObject::disconnect(edits_);
+}
+
+void LongLinePieces::Load(const QString& text, bool split)
+{
+    marks_.clear();
+    QString shown;
+    std::vector<int> breaks;
+    if (split) {
+        shown.reserve(text.size() + text.size() / (kPieceChars / 2) + 1);
+        for (qsizetype lineStart = 0; lineStart <= text.size();) {
+            qsizetype lineEnd = text.indexOf(QChar(u'\n'), lineStart);
+            if (lineEnd < 0)
+                lineEnd = text.size();
+            QStringView rest = QStringView(text).mid(lineStart, lineEnd - lineStart);
+            while (rest.size() > kPieceChars) {
+                const qsizetype length = PieceLength(rest);
+                shown += rest.left(length);
+                breaks.push_back(static_cast<int>(shown.size()));
+                shown += QChar(u'\n');
+                rest = rest.mid(length);
+            }
+            shown += rest;
+            if (lineEnd < text.size())
+                shown += QChar(u'\n');
+            lineStart = lineEnd + 1;
+        }
+    }
+    editor_->setPlainText(breaks.empty() ? text : shown);
+
+    QTextDocument* document = editor_->document();
+    // Placed inside an edit block, a cursor does not lay out its line.
+    QTextCursor batch(document);
+    batch.beginEditBlock();
+    for (int position : breaks) {
+        Mark mark{QTextCursor(document), QTextCursor(document)};
+        mark.before.setPosition(position);
+        mark.after.setPosition(position + 1);
+        mark.after.setKeepPositionOnInsert(true);
+        marks_.push_back(std::move(mark));
+    }
+    batch.endEditBlock();
+    document->setUndoRedoEnabled(marks_.empty());
+}
+
+void LongLinePieces::DropJoined()
+{
+    std::erase_if(marks_, [](const Mark& mark) { return mark.after.position() - mark.before.position() != 1; });
+}
+
+std::vector<int> LongLinePieces::Breaks() const
+{
+    std::vector<int> positions;
+    positions.reserve(marks_.size());
+    for (const Mark& mark : marks_)
+        positions.push_back(mark.before.position());
+    return positions;
+}
+
+bool LongLinePieces::IsPieceBreak(int position) const
+{
+    const std::vector<int> breaks = Breaks();
+    return std::binary_search(breaks.begin(), breaks.end(), position);
+}
+
+QString LongLinePieces::Text(int from, int to) const
+{
+    QTextCursor range(editor_->document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString selected = range.selectedText();
+    const std::vector<int> breaks = Breaks();
+    auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
+    QString text;
+    text.reserve(selected.size());
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        const QChar c = selected.at(i);
+        if (c == QChar::ParagraphSeparator) {
+            const int position = from + static_cast<int>(i);
+            while (next != breaks.end() && *next < position)
+                ++next;
+            if (next == breaks.end() || *next != position)
+                text += QChar(u'\n');
+        } else {
+            text += PlainCharacter(c);
+        }
+    }
+    return text;
+}
