@@ -12,6 +12,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +152,163 @@ TEST_F(MemoLookTest, AVerticalScrollBarStaysAndDesignedLinesKeepWhole)
     auto* editor = static_cast<QPlainTextEdit*>(memo.Widget());
     EXPECT_TRUE(editor->verticalScrollBar()->isVisible());
     EXPECT_EQ(editor->document()->firstBlock().layout()->lineCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A description far longer than a line, as restored from its file, in a
+// memo on a shown form; keys go to the focused widget after a click into it.
+class LongLineTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        form = new TForm(Application);
+        form->SetBounds(0, 0, 400, 200);
+        memo = new TMemo(form);
+        memo->SetParent(form);
+        memo->SetAlign(alClient);
+        memo->SetMaxLength(200);
+        memo->SetScrollBars(ssVertical);
+    }
+
+    // Shows `text` and clicks at the memo's top left corner.
+    void ShowAndClick(const std::string& text)
+    {
+        memo->SetText(String(text));
+        form->Show();
+        Editor()->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()->window(), 5000)) << "the form did not become active";
+        QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        ASSERT_EQ(QApplication::focusWidget(), Editor()) << "the click did not focus the memo";
+    }
+
+    QPlainTextEdit* Editor() { return static_cast<QPlainTextEdit*>(memo->Widget()); }
+    // Where the first block of the document ends: the first place where the
+    // text is held in two pieces when it has no line break before.
+    int FirstPieceEnd() { return Editor()->document()->firstBlock().length() - 1; }
+    void PutCursor(int position)
+    {
+        QTextCursor cursor = Editor()->textCursor();
+        cursor.setPosition(position);
+        Editor()->setTextCursor(cursor);
+    }
+    int Cursor() { return Editor()->textCursor().position(); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    TForm* form = nullptr;
+    TMemo* memo = nullptr;
+};
+
+// Long texts compared without printing them whole.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return testing::AssertionFailure() << "texts of " << actual.size() << " and " << expected.size()
+                                       << " bytes differ first at byte " << (differ.first - actual.begin());
+}
+
+std::string Repeated(const std::string& part, std::size_t length)
+{
+    std::string text;
+    while (text.size() < length)
+        text += part;
+    text.resize(length);
+    return text;
+}
+
+TEST_F(LongLineTest, TextComesBackExactlyAsSet)
+{
+    const std::string words = Repeated("word ", 100000);
+    const std::string chinese = Repeated(Cp936("中文").bytes(), 60000);
+    const std::string run(70000, 'a');
+    for (const std::string& text : {words, chinese, run, words + "\r\n" + run + "\r\nshort\r\n" + chinese + "\r\n",
+                                    "\r\n" + run + "\r\n\r\n"}) {
+        memo->SetText(String(text));
+        EXPECT_TRUE(SameText(memo->Text().bytes(), text));
+        EXPECT_GT(Editor()->document()->blockCount(), memo->Lines()->Count()) << "not held in pieces";
+    }
+}
+
+TEST_F(LongLineTest, LinesWrapAtTheBoxWidth)
+{
+    ShowAndClick(Repeated("word ", 100000));
+    const QTextLayout* first = Editor()->document()->firstBlock().layout();
+    ASSERT_GT(first->lineCount(), 1);
+    // Whole words on a line.
+    const QTextLine line = first->lineAt(0);
+    EXPECT_TRUE(Editor()->document()->firstBlock().text().mid(line.textStart(), line.textLength()).endsWith(u' '));
+    EXPECT_LE(line.naturalTextWidth(), Editor()->viewport()->width());
+}
+
+TEST_F(LongLineTest, KeysPassOverThePlaceBetweenPiecesAsOverNoCharacter)
+{
+    const std::string text = Repeated("0123456789", 40000);
+    ShowAndClick(text);
+    const int end = FirstPieceEnd();
+    ASSERT_LT(end, static_cast<int>(text.size()));
+
+    // Right from the last character before it lands after the first one
+    // beyond it, Left comes back.
+    PutCursor(end - 1);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Cursor(), end + 2);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(Cursor(), end - 1);
+
+    // Backspace just beyond it and Delete just before it each remove one
+    // character of the text.
+    PutCursor(end + 1);
+    Press(Qt::Key_Backspace);
+    std::string expected = text;
+    expected.erase(static_cast<std::size_t>(end) - 1, 1);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), expected));
+    EXPECT_EQ(Cursor(), end - 1);
+    // The two pieces are one now; the next place follows.
+    const int next = FirstPieceEnd();
+    PutCursor(next);
+    Press(Qt::Key_Delete);
+    expected.erase(static_cast<std::size_t>(next), 1);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), expected));
+}
+
+TEST_F(LongLineTest, EnterAndACopyAcrossPiecesKeepTheText)
+{
+    const std::string text = Repeated("0123456789", 40000);
+    ShowAndClick(text);
+    const int end = FirstPieceEnd();
+
+    // A copy of a selection over the place between pieces holds no break.
+    PutCursor(end - 2);
+    for (int i = 0; i < 4; ++i)
+        Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text.substr(static_cast<std::size_t>(end) - 2, 4));
+
+    // Enter there starts a new line, which stays one; nothing else fits.
+    PutCursor(end);
+    memo->SetMaxLength(0);
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), text.substr(0, static_cast<std::size_t>(end)) + "\r\n" +
+                                                    text.substr(static_cast<std::size_t>(end))));
+    Press(Qt::Key_Z, Qt::ControlModifier);  // no undo to bring a joined place back as a break
+    EXPECT_EQ(memo->Lines()->Count(), 2);
+}
+
+TEST_F(LongLineTest, AMemoThatDoesNotWrapKeepsALongLineWhole)
+{
+    memo->SetWordWrap(false);
+    memo->SetText(String(std::string(40000, 'a')));
+    EXPECT_EQ(Editor()->document()->blockCount(), 1);
 }
 
 } // namespace
