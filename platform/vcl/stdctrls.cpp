@@ -366,8 +366,9 @@ void TMemo::SetTextValue(const String& text)
     if (!editor)
         return;
     // Every line end (CR LF, lone CR, lone LF) is one break.
-    std::string plain;
     const std::string& bytes = text.bytes();
+    std::string plain;
+    plain.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
             plain += '\n';
