@@ -117,18 +117,15 @@ bool LongLinePieces::IsPieceBreak(int position) const
 
 QString LongLinePieces::Text(int from, int to) const
 {
-    QTextCursor range(editor_->document());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString selected = range.selectedText();
+    // The raw text: a cursor placed to select it would lay out its lines.
+    const QString raw = editor_->document()->toRawText();
     const std::vector<int> breaks = Breaks();
     auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
     QString text;
-    text.reserve(selected.size());
-    for (qsizetype i = 0; i < selected.size(); ++i) {
-        const QChar c = selected.at(i);
+    text.reserve(to - from);
+    for (int position = from; position < to; ++position) {
+        const QChar c = raw.at(position);
         if (c == QChar::ParagraphSeparator) {
-            const int position = from + static_cast<int>(i);
             while (next != breaks.end() && *next < position)
                 ++next;
             if (next == breaks.end() || *next != position)

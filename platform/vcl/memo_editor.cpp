@@ -79,6 +79,18 @@ void MemoEditor::SetText(const QString& text)
     pieces_.Load(text, lineWrapMode() != NoWrap);
 }
 
+void MemoEditor::SetWordWrap(bool wordWrap)
+{
+    const LineWrapMode mode = wordWrap ? WidgetWidth : NoWrap;
+    if (mode == lineWrapMode())
+        return;
+    const QString text = Text();
+    setLineWrapMode(mode);
+    // Long lines are held in pieces only while they wrap.
+    if (!text.isEmpty())
+        SetText(text);
+}
+
 QString MemoEditor::SelectedText() const
 {
     const QTextCursor cursor = textCursor();

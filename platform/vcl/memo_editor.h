@@ -20,6 +20,7 @@ public:
     // The whole text, "\n" between lines.
     QString Text() const;
     void SetText(const QString& text);
+    void SetWordWrap(bool wordWrap);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

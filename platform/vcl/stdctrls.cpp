@@ -391,7 +391,7 @@ void TMemo::SetMaxLength(Integer length)
 void TMemo::SetWordWrap(bool wordWrap)
 {
     if (auto* editor = static_cast<MemoEditor*>(Widget()))
-        editor->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        editor->SetWordWrap(wordWrap);
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars)

@@ -306,9 +306,16 @@ TEST_F(LongLineTest, EnterAndACopyAcrossPiecesKeepTheText)
 
 TEST_F(LongLineTest, AMemoThatDoesNotWrapKeepsALongLineWhole)
 {
+    const std::string line(40000, 'a');
     memo->SetWordWrap(false);
-    memo->SetText(String(std::string(40000, 'a')));
+    memo->SetText(String(line));
     EXPECT_EQ(Editor()->document()->blockCount(), 1);
+
+    memo->SetWordWrap(true);
+    EXPECT_GT(Editor()->document()->blockCount(), 1);
+    memo->SetWordWrap(false);
+    EXPECT_EQ(Editor()->document()->blockCount(), 1);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), line));
 }
 
 } // namespace
