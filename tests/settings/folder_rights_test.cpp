@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         if (::geteuid() == 0)
-            GTEST_SKIP() << "running as root, and the unprivileged user \"nobody\" could not be taken on";
+            GTEST_SKIP() << "running as root, and the unprivileged user \"nobody\" could not be taken on "
+                            "(no such user, or the temporary folder is closed to other users)";
         SettingsTest::SetUp();
     }
 

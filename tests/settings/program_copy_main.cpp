@@ -14,6 +14,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +30,25 @@ constexpr bool kAsPlainUser = true;
 constexpr bool kAsPlainUser = false;
 #endif
 
+// Whether any user may pass through the folders above `folder`.
+bool ReachableByAnyone(const fs::path& folder)
+{
+    for (fs::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
+        struct stat info {};
+        if (::stat(above.c_str(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        if (above == above.root_path())
+            break;
+    }
+    return true;
+}
+
 // The unprivileged user to run the copy as, given `folder`; null when this
-// process is not root or there is no such user (the tests then say so).
+// process is not root, there is no such user or it could not reach the
+// folder (the tests then say so).
 const passwd* PlainUserOwning(const fs::path& folder)
 {
-    if (!kAsPlainUser || ::geteuid() != 0)
+    if (!kAsPlainUser || ::geteuid() != 0 || !ReachableByAnyone(folder))
         return nullptr;
     const passwd* user = ::getpwnam("nobody");
     if (!user || ::chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0)
