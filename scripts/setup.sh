@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest
   fonts-wqy-zenhei fonts-arphic-uming fonts-noto-cjk
   xvfb xauth x11-utils xdotool xclip openbox trayer imagemagick curl
+  xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do
