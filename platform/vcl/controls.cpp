@@ -30,7 +30,10 @@ public:
                 control_->AdjustSize();
             break;
         case QEvent::KeyPress:
-            if (auto* win = dynamic_cast<TWinControl*>(control_); win && watched == win->KeySource()) {
+            // Only the control that has the keyboard focus sees the key: the
+            // toolkit also offers a key that a child left to its parents,
+            // which Windows never does.
+            if (auto* win = dynamic_cast<TWinControl*>(control_); win && watched == control_->widget_ && control_->widget_->hasFocus()) {
                 auto* keyEvent = static_cast<QKeyEvent*>(event);
                 Word key = VirtualKey(keyEvent);
                 if (key != 0 && !win->KeyDown(key, ShiftState(keyEvent->modifiers())))
@@ -335,17 +338,6 @@ bool TWinControl::KeyDown(Word& key, TShiftState shift)
     RunGuarded(this, [&] { OnKeyDown(this, value, shift); });
     key = value;
     return key != 0;
-}
-
-void TWinControl::WatchKeysOf(QWidget* inner)
-{
-    keySource_ = inner;
-    inner->installEventFilter(new ControlEventFilter(this, inner));
-}
-
-QObject* TWinControl::KeySource() const
-{
-    return keySource_ ? keySource_ : Widget();
 }
 
 void TWinControl::ClientResized()

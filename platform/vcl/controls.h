@@ -171,11 +171,6 @@ protected:
     virtual QWidget* ChildHost() const { return Widget(); }
     // A key went down in the control; returns false when a handler kept it.
     bool KeyDown(Word& key, TShiftState shift);
-    // Keys pressed in an inner widget (the edit field of a combo box) count
-    // as the control's own.
-    void WatchKeysOf(QWidget* inner);
-    // Where the control's keys come from: its own widget or the inner one.
-    QObject* KeySource() const;
 
 private:
     friend class TControl;
@@ -185,7 +180,6 @@ private:
 
     std::vector<TControl*> controls_;
     bool aligning_ = false;
-    QWidget* keySource_ = nullptr;
     Integer knownWidth_ = -1, knownHeight_ = -1;
 };
 

@@ -178,14 +178,16 @@ void TComboBox::SetStyle(TComboBoxStyle style)
     if (!box)
         return;
     box->setEditable(style != csDropDownList);
+    // The edit field is new each time the box becomes editable. Its keys
+    // reach the box first, which holds the focus for it.
     QLineEdit* edit = box->lineEdit();
-    if (edit && edit != KeySource()) {
+    if (edit && edit != preparedEdit_) {
+        preparedEdit_ = edit;
         // Enter in the field adds no row, as in a Windows combo box.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
         MakeOneLineInput(edit);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { itemIndex_ = -1; });
-        WatchKeysOf(edit);
     }
 }
 

@@ -59,6 +59,8 @@ private:
     friend class ComboItems;
     std::unique_ptr<TStrings> items_;
     Integer itemIndex_ = -1;
+    // The edit field that SetStyle made to behave as a Windows one.
+    const QObject* preparedEdit_ = nullptr;
 };
 
 // A multi-line edit box. MaxLength counts code page 936 bytes, a line break

@@ -2,12 +2,16 @@
 
 #include "platform/vcl/checklst.h"
 #include "platform/vcl/stdctrls.h"
+#include "tests/support/keyboard_input.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,32 +42,95 @@ TEST_F(ComboBoxTest, ItemIndexChoosesARowOrNone)
     }
 }
 
-TEST_F(ComboBoxTest, TypingLeavesNoRowChosenAndEnterAddsNoRow)
-{
+// A combo box on a shown window, with the keyboard focus given to it as a
+// click into its edit field gives it; keys go where the focus is.
+class FocusedComboBox : public GuiTest {
+protected:
     struct Keys : TObject {
-        std::vector<Word> keys;
-        void KeyDown(TObject*, Word& key, TShiftState) { keys.push_back(key); }
+        std::vector<std::pair<Word, TShiftState>> keys;
+        void KeyDown(TObject*, Word& key, TShiftState shift) { keys.emplace_back(key, shift); }
     } keys;
-    TComboBox box(nullptr);
-    Fill(box.Items());
-    box.OnKeyDown = TKeyEvent(&keys, &Keys::KeyDown);
-    box.SetItemIndex(2);
-    QLineEdit* edit = static_cast<QComboBox*>(box.Widget())->lineEdit();
 
-    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(edit, &x);
-    EXPECT_EQ(box.ItemIndex(), -1);
-    EXPECT_EQ(box.Text(), Cp936("建筑及装饰x"));
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        form = new TForm(Application);
+        box = new TComboBox(form);
+        box->SetParent(form);
+        Fill(box->Items());
+        box->OnKeyDown = TKeyEvent(&keys, &Keys::KeyDown);
+        form->Show();
+        testsupport::ClickInto(static_cast<QComboBox*>(box->Widget())->lineEdit());
+        ASSERT_EQ(QApplication::focusWidget(), box->Widget()) << "the click did not give the box the focus";
+    }
 
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    EXPECT_EQ(box.Items()->Count(), 3);
-    EXPECT_EQ(keys.keys, (std::vector<Word>{'X', 13}));
+    // As the keyboard sends it: to the widget that has the focus.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    TForm* form = nullptr;
+    TComboBox* box = nullptr;
+};
+
+TEST_F(FocusedComboBox, EachKeyRunsOnKeyDownOnceWithItsCodeAndShiftState)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Word code;
+        TShiftState shift;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 13, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
+        {Qt::Key_Return, Qt::ShiftModifier, 13, ssShift},
+        {Qt::Key_Return, Qt::ControlModifier, 13, ssCtrl},
+        {Qt::Key_Return, Qt::AltModifier, 13, ssAlt},
+        {Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier, 13, ssShift | ssCtrl},
+        {Qt::Key_X, Qt::NoModifier, 'X', 0},
+        {Qt::Key_Left, Qt::NoModifier, 0x25, 0},
+        {Qt::Key_Escape, Qt::NoModifier, 0x1B, 0},
+        {Qt::Key_F5, Qt::NoModifier, 0x74, 0},
+    };
+    for (const Case& c : cases) {
+        keys.keys.clear();
+        Press(c.key, c.modifiers);
+        // The modifier keys go down first, each a key of its own.
+        std::erase_if(keys.keys, [](const auto& key) { return key.first >= 0x10 && key.first <= 0x12; });
+        EXPECT_EQ(keys.keys, (std::vector<std::pair<Word, TShiftState>>{{c.code, c.shift}}))
+            << "key " << std::hex << c.key << " with modifiers " << c.modifiers.toInt();
+    }
+}
+
+TEST_F(FocusedComboBox, TypingLeavesNoRowChosenAndEnterAddsNoRow)
+{
+    box->SetItemIndex(2);
+    Press(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), Cp936("建筑及装饰x"));
+
+    Press(Qt::Key_Return);
+    EXPECT_EQ(box->Items()->Count(), 3);
+    EXPECT_EQ(box->Text(), Cp936("建筑及装饰x"));
 
     // The program's own text chooses no row either.
-    box.SetText(Cp936("农业"));
-    EXPECT_EQ(box.ItemIndex(), -1);
-    EXPECT_EQ(box.Text(), Cp936("农业"));
+    box->SetText(Cp936("农业"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), Cp936("农业"));
+}
+
+// A key the box leaves to its parents reaches no other control's handler.
+TEST_F(FocusedComboBox, TheWindowAroundTheBoxSeesNoneOfItsKeys)
+{
+    Keys formKeys;
+    form->OnKeyDown = TKeyEvent(&formKeys, &Keys::KeyDown);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(keys.keys.size(), 2u);
+    EXPECT_TRUE(formKeys.keys.empty());
 }
 
 using CheckListBoxTest = GuiTest;

@@ -6,12 +6,14 @@
 #include "app/Unit1.h"
 #include "platform/vcl/dialogs.h"
 #include "tests/support/engine_view.h"
+#include "tests/support/keyboard_input.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/message_loop.h"
 #include "tests/support/proxy_route.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -106,7 +108,16 @@ protected:
         EXPECT_TRUE(dialogs.empty()) << dialogs.front();
     }
 
-    QLineEdit* BoxField() const { return static_cast<QComboBox*>(form->ComboBox1->Widget())->lineEdit(); }
+    // Where the keyboard sends keys once the user has clicked into the
+    // engine box's edit field.
+    QWidget* FocusInTheBox() const
+    {
+        QWidget* box = form->ComboBox1->Widget();
+        if (QApplication::focusWidget() != box)
+            testsupport::ClickInto(static_cast<QComboBox*>(box)->lineEdit());
+        EXPECT_EQ(QApplication::focusWidget(), box) << "the click did not give the box the focus";
+        return QApplication::focusWidget();
+    }
     QWidget* View() const { return EngineView(*form->WebBrowser1); }
 
     // The targets of the page requests that reached the server during this test.
@@ -187,10 +198,10 @@ protected:
             QTest::mouseClick(form->SpeedButton7->Widget(), Qt::LeftButton);
             break;
         case Step::Type:
-            QTest::keyClicks(BoxField(), step.text);
+            QTest::keyClicks(FocusInTheBox(), step.text);
             break;
         case Step::Key:
-            QTest::keyClick(BoxField(), step.key, step.modifiers);
+            QTest::keyClick(FocusInTheBox(), step.key, step.modifiers);
             break;
         }
     }
