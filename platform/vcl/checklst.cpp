@@ -3,7 +3,11 @@
 #include "platform/vcl/layout.h"
 #include "platform/vcl/qt_text.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -18,6 +22,58 @@ void CheckRow(const TCheckListBox* box, Integer index)
     if (!list || index < 0 || index >= list->count())
         throw EListError(index);
 }
+
+// The tick boxes as in a Windows check list box: a press on a row's box
+// toggles its tick at once and, like a press anywhere on the row, leaves the
+// row highlighted (the view highlights it when the press is not taken here);
+// Space toggles the highlighted row only.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    explicit TickDelegate(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (OnTheBox(static_cast<QMouseEvent*>(event), option, index))
+                Toggle(model, index);
+            return false;
+        case QEvent::MouseButtonRelease:
+            // The press toggled already.
+            return OnTheBox(static_cast<QMouseEvent*>(event), option, index);
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+                return false;
+            if (list_->selectionModel()->isSelected(index))
+                Toggle(model, index);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool OnTheBox(const QMouseEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        if (event->button() != Qt::LeftButton)
+            return false;
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QStyle* style = list_->style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &row, list_);
+        return box.contains(event->position().toPoint());
+    }
+
+    static void Toggle(QAbstractItemModel* model, const QModelIndex& index)
+    {
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+    QListWidget* list_;
+};
 
 } // namespace
 
@@ -67,6 +123,7 @@ TCheckListBox::TCheckListBox(TComponent* owner)
     : TWinControl(owner, new QListWidget), items_(std::make_unique<CheckListItems>(this))
 {
     List(this)->setSelectionMode(QAbstractItemView::SingleSelection);
+    List(this)->setItemDelegate(new TickDelegate(List(this)));
     SetBounds(0, 0, 121, 97);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vcl/checklst.h"
 #include "platform/vcl/stdctrls.h"
 #include "tests/support/keyboard_input.h"
+#include "tests/support/tick_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,80 @@ TEST_F(CheckListBoxTest, RowsStartUntickedAndABadRowIsAListError)
     EXPECT_FALSE(list.Checked(0));  // highlighted, not ticked
     list.SetItemIndex(7);
     EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+// The list on a shown window, used with the mouse and the keyboard.
+class CheckListBoxInput : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        form = new TForm(Application);
+        list = new TCheckListBox(form);
+        list->SetParent(form);
+        Fill(list->Items());
+        list->SetItemIndex(0);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget())) << "the window did not become active";
+    }
+
+    QListWidget* View() const { return static_cast<QListWidget*>(list->Widget()); }
+    void ClickTickBox(int row) const
+    {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, testsupport::TickBoxCentre(*View(), row));
+    }
+    void ClickText(int row) const
+    {
+        const QRect rect = View()->visualItemRect(View()->item(row));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 4, rect.center().y()));
+    }
+    static void PressSpace() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }
+
+    // "highlighted row: ticks", the ticks as one letter a row.
+    std::string State() const
+    {
+        std::string ticks;
+        for (Integer i = 0; i < list->Items()->Count(); ++i)
+            ticks += list->Checked(i) ? 'X' : '-';
+        return std::to_string(list->ItemIndex()) + ": " + ticks;
+    }
+
+    TForm* form = nullptr;
+    TCheckListBox* list = nullptr;
+};
+
+TEST_F(CheckListBoxInput, APressOnARowHighlightsItAndOnItsBoxTogglesTheTick)
+{
+    ASSERT_EQ(State(), "0: ---");
+    enum Action { Box, Text, Space };
+    struct Step {
+        Action action;
+        int row;
+        const char* after;
+    };
+    const Step steps[] = {
+        {Box, 2, "2: --X"}, {Box, 2, "2: ---"}, {Box, 1, "1: -X-"}, {Text, 2, "2: -X-"},
+        {Space, 2, "2: -XX"}, {Space, 2, "2: -X-"}, {Text, 1, "1: -X-"}, {Space, 1, "1: ---"},
+    };
+    for (const Step& step : steps) {
+        if (step.action == Box)
+            ClickTickBox(step.row);
+        else if (step.action == Text)
+            ClickText(step.row);
+        else
+            PressSpace();
+        EXPECT_EQ(State(), step.after) << (step.action == Box ? "box" : step.action == Text ? "text" : "Space")
+                                       << " of row " << step.row;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), View()) << "the clicks gave the list the focus";
+}
+
+TEST_F(CheckListBoxInput, SpaceWithoutAHighlightedRowTicksNothing)
+{
+    ClickText(1);
+    list->SetItemIndex(-1);
+    PressSpace();
+    EXPECT_EQ(State(), "-1: ---");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The single and the batch run: confirmation, the failure log, the tab,
 // the buttons, and a run that an exception ends.
 #include "tests/submit/submit_fixture.h"
+#include "tests/support/tick_box.h"
+
+#include <QListWidget>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using testsupport::Reply;
@@ -73,6 +77,19 @@ TEST_F(RunsTest, SingleRunSubmitsTheHighlightedRowTickedOrNot)
     EXPECT_EQ(dialogs.size(), 1u);  // the confirmation only: no closing message
     EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
     EXPECT_TRUE(AllButtonsEnabled());
+}
+
+// The user ticks row 05 with the mouse and presses the single button: the
+// press on the tick box made that row the highlighted one.
+TEST_F(RunsTest, SingleRunSubmitsTheRowWhoseTickBoxWasClicked)
+{
+    ShowForm();
+    auto* list = static_cast<QListWidget*>(form->CheckListBox1->Widget());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, testsupport::TickBoxCentre(*list, 4));
+    ASSERT_TRUE(form->CheckListBox1->Checked(4));
+    Press(form->SpeedButton3);
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("Host"), "www.goyoyo.com");
 }
 
 TEST_F(RunsTest, ConfirmedRunPaintsTheEmptiedStatusLineBeforeItSends)
