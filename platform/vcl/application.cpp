@@ -4,7 +4,6 @@
 #include "platform/vcl/error_box.h"
 #include "platform/vcl/qt_graphics.h"
 #include "platform/vcl/sysutils.h"
-#include "platform/win/notification_area.h"
 #include "platform/win/window_handles.h"
 
 #include <QApplication>
@@ -33,12 +32,6 @@ int StartupShowCommand()
     return command == 3 || command == 7 ? command : 1;
 }
 
-QWidget* MainFormWidget()
-{
-    TForm* form = Application ? Application->MainForm() : nullptr;
-    return form ? form->Widget() : nullptr;
-}
-
 } // namespace
 
 // ----------------------------------------------------------- ApplicationWindow
@@ -62,30 +55,7 @@ void ApplicationWindow::customEvent(QEvent* event)
 
 void ApplicationWindow::SetTaskbarEntryVisible(bool visible)
 {
-    if (visible == taskbarEntryVisible_)
-        return;
     taskbarEntryVisible_ = visible;
-    QWidget* form = MainFormWidget();
-    if (form && form->isVisible())
-        ApplyTaskbarEntry();
-}
-
-void ApplicationWindow::ApplyTaskbarEntry()
-{
-    QWidget* form = MainFormWidget();
-    if (!form)
-        return;
-    // Without a tray the taskbar entry is the only way back: it stays.
-    const bool entryWanted = taskbarEntryVisible_ || !NotificationAreaAvailable();
-    // A tool window has no taskbar entry; changing the flags unmaps the
-    // window, so a shown one is shown again in its state.
-    const bool hasEntry = !form->windowFlags().testFlag(Qt::Tool);
-    if (hasEntry == entryWanted)
-        return;
-    const bool shown = form->isVisible();
-    form->setWindowFlag(Qt::Tool, !entryWanted);
-    if (shown)
-        form->show();
 }
 
 // --------------------------------------------------------------- TApplication

@@ -15,12 +15,14 @@ public:
     // Queues the quit request; taken when an event loop runs.
     void PostQuit();
 
-    // Shows or hides the main form's taskbar entry (the form itself keeps
-    // its own visibility).
+    // Whether the main form keeps its taskbar entry when it is hidden. On
+    // X11 an entry stands exactly while its window is mapped, so hiding the
+    // form takes the entry away; the window is never re-created or mapped
+    // again for it, which would move it and lose its state. The program
+    // hides the entry only to hide the form to the tray at once; where the
+    // desktop has no tray the form then stays minimised in the taskbar.
     void SetTaskbarEntryVisible(bool visible);
     bool TaskbarEntryVisible() const { return taskbarEntryVisible_; }
-    // Applies the taskbar state to a main form that is about to show.
-    void ApplyTaskbarEntry();
 
 protected:
     void customEvent(QEvent* event) override;

@@ -175,8 +175,6 @@ void TForm::SetVisible(bool visible)
         widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
     }
     PlaceOnFirstShow();
-    if (Application->MainForm() == this)
-        static_cast<ApplicationWindow*>(Application->WindowObject())->ApplyTaskbarEntry();
     widget->show();
     widget->raise();
     widget->activateWindow();

@@ -4,6 +4,7 @@
 #include "platform/win/notification_area.h"
 #include "platform/win/user.h"
 #include "tests/support/loop_deadline.h"
+#include "tests/support/visibility_changes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -154,20 +155,25 @@ TEST_F(ApplicationTest, MinimiseEventComesOnlyWhenNotMinimisedAlready)
     Application->OnMinimize = TNotifyEvent();
 }
 
-TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleHidesTheTaskbarEntryOnly)
+// The taskbar entry goes with the main form's window when the form is hidden;
+// hiding the entry alone never re-creates or maps the shown window again,
+// which would move it and lose its state.
+TEST_F(ApplicationTest, ShowWindowOnTheApplicationHandleLeavesTheShownWindowAlone)
 {
-    // Where a tray icon can bring the window back; offscreen has no tray.
     SetNotificationAreaAvailableForTesting(true);
     TForm* form = nullptr;
     Application->CreateForm(form);
     form->Show();
     QWidget* window = form->Widget();
+    const WId native = window->winId();
+    testsupport::VisibilityChanges changes(window);
 
     EXPECT_EQ(ShowWindow(Application->Handle(), SW_HIDE), TRUE);
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ShowWindow(Application->Handle(), SW_HIDE), FALSE);
     EXPECT_EQ(ShowWindow(Application->Handle(), SW_SHOW), FALSE);
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(window->winId(), native);
+    EXPECT_EQ(changes.shows + changes.hides, 0) << "the window was hidden or shown again";
 
     EXPECT_EQ(ShowWindow(form->Handle(), SW_HIDE), TRUE);
     EXPECT_FALSE(window->isVisible());

@@ -27,9 +27,8 @@ std::string WindowState(TForm1* form)
         state += ", window minimised";
     else
         state += ", window shown";
-    // A tool window has no taskbar entry.
-    const bool entry = window->isVisible() && !window->windowFlags().testFlag(Qt::Tool);
-    state += entry ? ", taskbar entry" : ", no taskbar entry";
+    // The entry stands while the window is mapped, minimised or not.
+    state += window->isVisible() ? ", taskbar entry" : ", no taskbar entry";
     return state + ", tab " + std::to_string(form->PageControl1->ActivePageIndex());
 }
 

@@ -1,4 +1,4 @@
-#include "tests/tray/desktop_session.h"
+#include "tests/support/desktop_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -60,16 +62,19 @@ void Stop(pid_t pid)
 
 bool DesktopSession::ToolsInstalled()
 {
-    return OnPath("Xvfb") && OnPath("trayer") && OnPath("xdotool") && OnPath("xwininfo");
+    for (const char* tool : {"Xvfb", "trayer", "openbox", "xdotool", "xwininfo", "xprop"})
+        if (!OnPath(tool))
+            return false;
+    return true;
 }
 
-DesktopSession::DesktopSession()
+DesktopSession::DesktopSession(bool windowManager)
 {
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                   "", fds[1]);
     close(fds[1]);
     std::string number;
@@ -82,10 +87,21 @@ DesktopSession::DesktopSession()
         return;
     display_ = ":" + number;
     trayer_ = Spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32"}, display_);
+    if (!windowManager)
+        return;
+    windowManager_ = Spawn({"openbox", "--sm-disable"}, display_);
+    // The window manager announces itself on the root window once it runs.
+    for (int i = 0; i < 150; ++i) {
+        if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    display_.clear();
 }
 
 DesktopSession::~DesktopSession()
 {
+    Stop(windowManager_);
     Stop(trayer_);
     Stop(xvfb_);
 }
@@ -101,4 +117,33 @@ std::string DesktopSession::Run(const std::string& command) const
         pclose(pipe);
     }
     return output;
+}
+
+std::map<std::string, std::string> DesktopSession::WindowInfo(unsigned long window) const
+{
+    std::map<std::string, std::string> info;
+    std::istringstream lines(Run("xwininfo -id " + std::to_string(window)));
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(": ");
+        const auto start = line.find_first_not_of(' ');
+        if (colon == std::string::npos || start >= colon)
+            continue;
+        std::string value = line.substr(colon + 2);
+        value.erase(0, value.find_first_not_of(' '));
+        info[line.substr(start, colon - start)] = value;
+    }
+    return info;
+}
+
+bool DesktopSession::EmbeddedInTray(unsigned long window) const
+{
+    std::map<std::string, std::string> info = WindowInfo(window);
+    const std::string tree = Run("xwininfo -children -id " + std::to_string(window));
+    const auto root = tree.find("Root window id: ");
+    const auto parent = tree.find("Parent window id: ");
+    if (root == std::string::npos || parent == std::string::npos)
+        return false;
+    const std::string rootId = tree.substr(root + 16, tree.find(' ', root + 16) - root - 16);
+    const std::string parentId = tree.substr(parent + 18, tree.find(' ', parent + 18) - parent - 18);
+    return rootId != parentId && info["Map State"] == "IsViewable";
 }

@@ -1,0 +1,176 @@
+// Hiding the main window to the tray and bringing it back on a real desktop:
+// Xvfb with openbox as the window manager and trayer as the tray, the user's
+// clicks and keys sent by xdotool. The window must come back where and as it
+// was, normal or maximised, and must not show again while it hides.
+#include "app/Unit1.h"
+#include "tests/support/desktop_session.h"
+#include "tests/support/message_loop.h"
+#include "tests/support/tray_icon_clicks.h"
+#include "tests/support/visibility_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace std::chrono_literals;
+using testsupport::WaitUntil;
+
+namespace {
+
+class WindowInTheTray : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (!DesktopSession::ToolsInstalled())
+            GTEST_SKIP() << "Xvfb, trayer, openbox, xdotool or xprop is not installed";
+        desktop = std::make_unique<DesktopSession>(true);
+        ASSERT_FALSE(desktop->Display().empty()) << "Xvfb or openbox did not start";
+        setenv("DISPLAY", desktop->Display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        Application->Initialize();
+        Application->SetTitle("Tavimor V1.5");
+        ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10s))
+            << "trayer did not take the tray";
+        Application->CreateForm(Form1);
+        form = Form1;
+    }
+
+    // Shows the window as the program's start does, then lets the user
+    // move a normal window away from where the program put it.
+    void ShowAtStart(bool maximised)
+    {
+        if (maximised)
+            form->SetWindowState(wsMaximized);
+        form->Show();
+        window = form->Widget()->winId();
+        ASSERT_TRUE(WaitUntil([&] { return Seen().rfind("shown", 0) == 0; }, 10s)) << Seen();
+        if (!maximised)
+            desktop->Run("xdotool windowmove " + std::to_string(window) + " 57 83");
+    }
+
+    // What the desktop shows of the window: its client area on the screen,
+    // maximised or not, and whether the window manager lists it for the
+    // taskbar.
+    std::string Seen() const
+    {
+        auto info = desktop->WindowInfo(window);
+        const std::string states = desktop->Run("xprop -id " + std::to_string(window) + " _NET_WM_STATE");
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
+        const std::string listed = desktop->Run("xprop -root _NET_CLIENT_LIST");
+        const bool entry = (listed.find(std::string(id) + ",") != std::string::npos ||
+                            listed.find(std::string(id) + "\n") != std::string::npos) &&
+                           states.find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos;
+        std::string seen;
+        if (info["Map State"] != "IsViewable") {
+            seen = "hidden";
+        } else {
+            seen = "shown at " + info["Absolute upper-left X"] + "," + info["Absolute upper-left Y"] + " size " +
+                   info["Width"] + "x" + info["Height"];
+            const bool maximised = states.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                                   states.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+            seen += maximised ? ", maximised" : ", normal";
+        }
+        return seen + (entry ? ", taskbar entry" : ", no taskbar entry");
+    }
+
+    // What the desktop shows once it stopped changing (the window manager
+    // places and decorates a window in several steps).
+    std::string Settled() const
+    {
+        std::string last = Seen();
+        int same = 0;
+        WaitUntil(
+            [&] {
+                WaitUntil([] { return false; }, 150ms);
+                const std::string now = Seen();
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 3;
+            },
+            10s);
+        return last;
+    }
+
+    // Opens the icon's menu with the right button and presses `accessKey`
+    // on the keyboard while it is open; the menu runs a loop of its own.
+    void ChooseFromMenu(char accessKey)
+    {
+        bool pressed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!QApplication::activePopupWidget() || pressed)
+                return;
+            pressed = true;
+            desktop->Run(std::string("xdotool key ") + accessKey);
+        });
+        poll.start(20);
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            ASSERT_TRUE(testsupport::ClickTrayIcon(*desktop, 3)) << "the icon is not in the tray";
+            WaitUntil([&] { return pressed; }, 3s);
+        }
+        ASSERT_TRUE(pressed) << "the menu did not open";
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5s)) << "the menu stayed open";
+    }
+
+    // Hides the window by `hide` and waits until the desktop shows it hidden,
+    // counting the times it was shown meanwhile.
+    template <class Hide>
+    int HideCountingShows(Hide hide)
+    {
+        testsupport::VisibilityChanges counter(form->Widget());
+        hide();
+        EXPECT_TRUE(WaitUntil([&] { return Seen() == "hidden, no taskbar entry"; }, 10s)) << Seen();
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(Seen(), "hidden, no taskbar entry");
+        return counter.shows;
+    }
+
+    std::unique_ptr<DesktopSession> desktop;
+    TForm1* form = nullptr;
+    WId window = 0;
+};
+
+TEST_P(WindowInTheTray, ComesBackWhereAndAsItWasThroughTheMenuAndTheIcon)
+{
+    const bool maximised = GetParam();
+    ShowAtStart(maximised);
+    const std::string before = Settled();
+    ASSERT_EQ(before.rfind("shown", 0), 0u) << before;
+    ASSERT_NE(before.find(maximised ? "maximised" : "normal"), std::string::npos) << before;
+    ASSERT_NE(before.find(", taskbar entry"), std::string::npos) << before;
+
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE("menu cycle " + std::to_string(cycle));
+        EXPECT_EQ(HideCountingShows([&] { ChooseFromMenu('n'); }), 0) << "the window showed again while it hid";
+        ChooseFromMenu('m');
+        EXPECT_EQ(Settled(), before);
+        EXPECT_EQ(form->WindowState(), maximised ? wsMaximized : wsNormal);
+        EXPECT_EQ(form->Widget()->winId(), window) << "the window was made anew";
+    }
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE("icon cycle " + std::to_string(cycle));
+        const int shows = HideCountingShows([&] { desktop->Run("xdotool windowminimize " + std::to_string(window)); });
+        EXPECT_EQ(shows, 0) << "the window showed again while it hid";
+        EXPECT_TRUE(Application->Minimized());
+        ASSERT_TRUE(testsupport::ClickTrayIcon(*desktop, 1)) << "the icon is not in the tray";
+        EXPECT_EQ(Settled(), before);
+        EXPECT_EQ(form->WindowState(), maximised ? wsMaximized : wsNormal);
+        EXPECT_FALSE(Application->Minimized());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowInTheTray, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Maximised" : "Normal"); });
+
+}  // namespace
