@@ -45,6 +45,15 @@ protected:
         form = Form1;
     }
 
+    // The toolkit lets go of the display before the display goes.
+    void TearDown() override
+    {
+        delete form;
+        Form1 = nullptr;
+        DoneApplication();
+        desktop.reset();
+    }
+
     // Shows the window as the program's start does, then lets the user
     // move a normal window away from where the program put it.
     void ShowAtStart(bool maximised)
