@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
@@ -130,6 +132,37 @@ TEST_F(ShellExecuteTest, NothingIsStartedForAnotherVerbOrNoFile)
     EXPECT_EQ(ShellExecuteA(0, "open", nullptr, "", "", SW_SHOW), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(record_));
+}
+
+// The desktop's own opener (xdg-utils), not a stand-in: with no desktop
+// session it hands an address to the browser that BROWSER names, here one
+// that records what it got. The results button and the maker's pages rely
+// on it being installed.
+TEST_F(ShellExecuteTest, TheDesktopsOpenerHandsAnAddressToTheBrowser)
+{
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    const std::string browser = folder_ + "/browser";
+    fs::copy_file(folder_ + "/xdg-open", browser);
+    fs::create_directory(folder_ + "/home");
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    auto set = [&](const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    };
+    set("BROWSER", browser.c_str());
+    set("XDG_CONFIG_HOME", (folder_ + "/home").c_str());
+    set("XDG_DATA_HOME", (folder_ + "/home").c_str());
+    for (const char* session : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        set(session, nullptr);
+
+    for (const char* address : {"http://www.example.com/", "mailto:feedback@example.com"}) {
+        EXPECT_GT(ShellExecuteA(0, "open", address, "", "", SW_SHOW), 32u) << "xdg-open is not installed";
+        EXPECT_EQ(Recorded(), std::vector<std::string>{address});
+    }
+    for (const auto& [name, value] : saved)
+        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
 }
 
 TEST_F(ShellExecuteTest, MissingOpenerIsReportedAsNoAssociation)
