@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/popup_menu_watch.h"
 #include "tests/support/tray_icon_clicks.h"
 #include "tests/support/visibility_changes.h"
 
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -55,16 +55,24 @@ protected:
     }
 
     // Shows the window as the program's start does, then lets the user
-    // move a normal window away from where the program put it.
-    void ShowAtStart(bool maximised)
+    // move it away from where the program put it; returns what the desktop
+    // then shows.
+    std::string ShowAndMove()
     {
-        if (maximised)
-            form->SetWindowState(wsMaximized);
         form->Show();
         window = form->Widget()->winId();
-        ASSERT_TRUE(WaitUntil([&] { return Seen().rfind("shown", 0) == 0; }, 10s)) << Seen();
-        if (!maximised)
-            desktop->Run("xdotool windowmove " + std::to_string(window) + " 57 83");
+        EXPECT_TRUE(WaitUntil([&] { return Seen().rfind("shown", 0) == 0; }, 10s)) << Seen();
+        desktop->Run("xdotool windowmove " + std::to_string(window) + " 57 83");
+        return Settled();
+    }
+
+    // A double click on the title bar, which maximises a normal window and
+    // brings a maximised one back to normal.
+    void DoubleClickTitleBar()
+    {
+        const QRect frame = form->Widget()->frameGeometry();
+        desktop->Run("xdotool mousemove " + std::to_string(frame.center().x()) + " " + std::to_string(frame.top() + 5) +
+                     " click --repeat 2 --delay 80 1");
     }
 
     // What the desktop shows of the window: its client area on the screen,
@@ -116,14 +124,13 @@ protected:
     void ChooseFromMenu(char accessKey)
     {
         bool pressed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!QApplication::activePopupWidget() || pressed)
-                return;
-            pressed = true;
-            desktop->Run(std::string("xdotool key ") + accessKey);
-        });
-        poll.start(20);
+        const testsupport::PopupMenuWatch watch(
+            [&](QWidget*) {
+                pressed = true;
+                desktop->Run(std::string("xdotool key ") + accessKey);
+            },
+            10s);
+        // A click that came while the tray settled is repeated.
         for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
             ASSERT_TRUE(testsupport::ClickTrayIcon(*desktop, 3)) << "the icon is not in the tray";
             WaitUntil([&] { return pressed; }, 3s);
@@ -153,11 +160,14 @@ protected:
 TEST_P(WindowInTheTray, ComesBackWhereAndAsItWasThroughTheMenuAndTheIcon)
 {
     const bool maximised = GetParam();
-    ShowAtStart(maximised);
+    const std::string normal = ShowAndMove();
+    ASSERT_EQ(normal.rfind("shown", 0), 0u) << normal;
+    ASSERT_NE(normal.find(", normal, taskbar entry"), std::string::npos) << normal;
+    if (maximised) {
+        DoubleClickTitleBar();
+        ASSERT_TRUE(WaitUntil([&] { return Seen().find("maximised") != std::string::npos; }, 10s)) << Seen();
+    }
     const std::string before = Settled();
-    ASSERT_EQ(before.rfind("shown", 0), 0u) << before;
-    ASSERT_NE(before.find(maximised ? "maximised" : "normal"), std::string::npos) << before;
-    ASSERT_NE(before.find(", taskbar entry"), std::string::npos) << before;
 
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE("menu cycle " + std::to_string(cycle));
@@ -176,6 +186,11 @@ TEST_P(WindowInTheTray, ComesBackWhereAndAsItWasThroughTheMenuAndTheIcon)
         EXPECT_EQ(Settled(), before);
         EXPECT_EQ(form->WindowState(), maximised ? wsMaximized : wsNormal);
         EXPECT_FALSE(Application->Minimized());
+    }
+    if (maximised) {
+        // Its normal place and size are kept through the cycles as well.
+        DoubleClickTitleBar();
+        EXPECT_EQ(Settled(), normal);
     }
 }
 
