@@ -1,5 +1,5 @@
 // Showing and hiding windows: the main form and the application window,
-// whose visibility is the main form's taskbar entry.
+// which stands for the main form's taskbar entry.
 #pragma once
 
 #include "platform/win/windows.h"
@@ -12,7 +12,9 @@ constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_RESTORE = 9;
 
 // SW_HIDE or SW_SHOW on Application->Handle() hides or shows the main form's
-// taskbar entry; on a form's handle the command applies to the form's
+// taskbar entry. On X11 the entry stands while the form's window is mapped:
+// it goes when the form is hidden, and a shown form keeps it (see
+// ApplicationWindow). On a form's handle the command applies to the form's
 // window. Returns whether the window was visible before; FALSE also for a
 // handle that names no window.
 BOOL ShowWindow(HWND wnd, int showCommand);
