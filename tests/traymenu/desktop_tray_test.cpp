@@ -174,6 +174,7 @@ TEST_P(WindowInTheTray, ComesBackWhereAndAsItWasThroughTheMenuAndTheIcon)
         EXPECT_EQ(HideCountingShows([&] { ChooseFromMenu('n'); }), 0) << "the window showed again while it hid";
         ChooseFromMenu('m');
         EXPECT_EQ(Settled(), before);
+        EXPECT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow(); }, 5s)) << "the window is not the active one";
         EXPECT_EQ(form->WindowState(), maximised ? wsMaximized : wsNormal);
         EXPECT_EQ(form->Widget()->winId(), window) << "the window was made anew";
     }
@@ -184,6 +185,7 @@ TEST_P(WindowInTheTray, ComesBackWhereAndAsItWasThroughTheMenuAndTheIcon)
         EXPECT_TRUE(Application->Minimized());
         ASSERT_TRUE(testsupport::ClickTrayIcon(*desktop, 1)) << "the icon is not in the tray";
         EXPECT_EQ(Settled(), before);
+        EXPECT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow(); }, 5s)) << "the window is not the active one";
         EXPECT_EQ(form->WindowState(), maximised ? wsMaximized : wsNormal);
         EXPECT_FALSE(Application->Minimized());
     }
