@@ -3,7 +3,6 @@
 #include "platform/vcl/layout.h"
 #include "platform/vcl/qt_text.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -36,7 +35,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick:  // the second press of a double click
             if (OnTheBox(static_cast<QMouseEvent*>(event), option, index))
                 Toggle(model, index);
             return false;

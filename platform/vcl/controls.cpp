@@ -33,7 +33,8 @@ public:
             // Only the control that has the keyboard focus sees the key: the
             // toolkit also offers a key that a child left to its parents,
             // which Windows never does.
-            if (auto* win = dynamic_cast<TWinControl*>(control_); win && watched == control_->widget_ && control_->widget_->hasFocus()) {
+            if (auto* win = dynamic_cast<TWinControl*>(control_);
+                win && watched == control_->widget_ && control_->widget_->hasFocus()) {
                 auto* keyEvent = static_cast<QKeyEvent*>(event);
                 Word key = VirtualKey(keyEvent);
                 if (key != 0 && !win->KeyDown(key, ShiftState(keyEvent->modifiers())))
