@@ -1,42 +1,40 @@
 #include "platform/win/http_exchange.h"
 
-#include "platform/win/kernel.h"
+#include "platform/net/request_target.h"
+#include "platform/win/curl_failure.h"
 #include "platform/win/wininet.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 HttpExchange::HttpExchange(Request request, Timeouts timeouts)
-    : request_(std::move(request)), timeouts_(timeouts)
+    : request_(std::move(request)), timeouts_(timeouts), bounds_(CurrentTransferBounds())
 {
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
     url_ = curl_url();
     if (!easy_ || !multi_ || !url_) {
-        setupError_ = ERROR_NOT_ENOUGH_MEMORY;
+        setupError_ = ERROR_INTERNET_OUT_OF_HANDLES;
         return;
     }
     // The parts are set one by one, so a host name can never turn into a
     // user name, a port or a path.
-    const std::string target = request_.target.empty() ? "/" : request_.target;
     curl_url_set(url_, CURLUPART_SCHEME, "http", 0);
     if (curl_url_set(url_, CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK) {
         setupError_ = ERROR_INTERNET_NAME_NOT_RESOLVED;
         return;
     }
-    if (curl_url_set(url_, CURLUPART_PORT, std::to_string(request_.port).c_str(), 0) != CURLUE_OK
-        || curl_url_set(url_, CURLUPART_PATH, target.c_str(), 0) != CURLUE_OK) {
+    if (curl_url_set(url_, CURLUPART_PORT, std::to_string(request_.port).c_str(), 0) != CURLUE_OK) {
         setupError_ = ERROR_INTERNET_INVALID_URL;
         return;
     }
-    curl_easy_setopt(easy_, CURLOPT_CURLU, url_);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.agent.c_str());
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION,
                      request_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(bounds_.maxTotalTime.count()));
 
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpExchange::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
@@ -66,6 +64,10 @@ DWORD HttpExchange::Send(const std::vector<std::string>& headers, std::string bo
     sent_ = true;
     if (setupError_)
         return setupError_;
+    // The proxy settings are read now, as the system library reads them
+    // when it sends.
+    if (!SendTargetAsGiven(easy_, url_, request_.target.empty() ? "/" : request_.target))
+        return ERROR_INTERNET_INVALID_URL;
 
     for (const std::string& line : headers)
         headerList_ = curl_slist_append(headerList_, line.c_str());
@@ -92,22 +94,31 @@ DWORD HttpExchange::Read(char* buffer, std::size_t size, std::size_t& got)
     got = 0;
     if (!headersDone_)
         return ERROR_INTERNET_INCORRECT_HANDLE_STATE;
-    auto available = [this] { return pending_.size() - pendingStart_; };
-    RunUntil([&] { return available() >= size; });
+    got = std::min(size, overflow_.size() - overflowStart_);
+    std::memcpy(buffer, overflow_.data() + overflowStart_, got);
+    overflowStart_ += got;
+    if (overflowStart_ == overflow_.size()) {
+        overflow_.clear();
+        overflowStart_ = 0;
+    }
+    if (got < size && !finished_) {
+        block_ = buffer + got;
+        blockLeft_ = size - got;
+        // Time spent between reads is the reader's, not the server's.
+        lastProgress_ = Clock::now();
+        if (paused_) {
+            paused_ = false;
+            curl_easy_pause(easy_, CURLPAUSE_CONT);  // hands over what it held back
+        }
+        RunUntil([this] { return blockLeft_ == 0; });
+        got = size - blockLeft_;
+        block_ = nullptr;
+        blockLeft_ = 0;
+    }
     // A short block means the end of the body, so a transfer that failed
     // cannot hand out what is left of it as one.
-    if (available() < size && result_ != CURLE_OK)
+    if (got < size && result_ != CURLE_OK)
         return ErrorCode();
-    got = std::min(available(), size);
-    std::memcpy(buffer, pending_.data() + pendingStart_, got);
-    pendingStart_ += got;
-    if (pendingStart_ == pending_.size()) {
-        pending_.clear();
-        pendingStart_ = 0;
-    } else if (pendingStart_ > 65536) {
-        pending_.erase(0, pendingStart_);
-        pendingStart_ = 0;
-    }
     return 0;
 }
 
@@ -159,31 +170,7 @@ void HttpExchange::Finish(CURLcode result)
 
 DWORD HttpExchange::ErrorCode() const
 {
-    switch (result_) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT:
-        return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT:
-        return ERROR_INTERNET_TIMEOUT;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-        return osErrno_ == ECONNRESET ? ERROR_INTERNET_CONNECTION_RESET : ERROR_INTERNET_CONNECTION_ABORTED;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING:
-        return ERROR_INTERNET_CONNECTION_ABORTED;
-    case CURLE_OK:                   // ended without a complete reply
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_UNSUPPORTED_PROTOCOL: // a reply without a status line
-        return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    case CURLE_URL_MALFORMAT:
-        return ERROR_INTERNET_INVALID_URL;
-    case CURLE_OUT_OF_MEMORY:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_INTERNET_INTERNAL_ERROR;
-    }
+    return InternetCodeForCurl(result_, osErrno_, headersDone_, bodyTooLarge_);
 }
 
 std::size_t HttpExchange::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
@@ -207,9 +194,28 @@ std::size_t HttpExchange::OnHeader(char* data, std::size_t size, std::size_t cou
 std::size_t HttpExchange::OnBody(char* data, std::size_t size, std::size_t count, void* self)
 {
     auto* exchange = static_cast<HttpExchange*>(self);
+    const std::size_t length = size * count;
+    if (exchange->blockLeft_ == 0) {
+        // No read waits: libcurl keeps these bytes and receives no more
+        // until the next read resumes it.
+        exchange->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     exchange->lastProgress_ = Clock::now();
-    exchange->pending_.append(data, size * count);
-    return size * count;
+    std::size_t kept = length;
+    const std::size_t room = exchange->bounds_.maxBodyBytes - exchange->bodyBytes_;
+    if (kept > room) {
+        kept = room;
+        exchange->bodyTooLarge_ = true;
+    }
+    exchange->bodyBytes_ += kept;
+    const std::size_t direct = std::min(kept, exchange->blockLeft_);
+    std::memcpy(exchange->block_, data, direct);
+    exchange->block_ += direct;
+    exchange->blockLeft_ -= direct;
+    exchange->overflow_.append(data + direct, kept - direct);
+    // Taking fewer bytes than given ends the transfer with a write error.
+    return exchange->bodyTooLarge_ ? 0 : length;
 }
 
 int HttpExchange::OnConnected(void* self, char*, char*, int, int)

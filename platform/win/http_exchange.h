@@ -2,8 +2,13 @@
 // Internet library's calls: Send waits for the reply's headers, Read hands
 // out the body in blocks. Results are WinInet error codes (0 for success).
 // Internal to the Internet library.
+//
+// The body goes straight into the reader's block: the transfer runs only
+// while a read needs bytes, and is paused in between, so memory stays small
+// whatever the size of the reply.
 #pragma once
 
+#include "platform/net/transfer_bounds.h"
 #include "platform/win/windows.h"
 
 #include <curl/curl.h>
@@ -20,7 +25,7 @@ public:
         std::string host;
         WORD port = 80;
         std::string verb;     // "GET", "POST" or another method
-        std::string target;   // path and query, as given
+        std::string target;   // path and query, sent as given
         bool http10 = false;  // HTTP/1.0 instead of HTTP/1.1
     };
     struct Timeouts {
@@ -58,6 +63,7 @@ private:
     Request request_;
     std::string body_;
     Timeouts timeouts_;
+    TransferBounds bounds_;
     CURL* easy_ = nullptr;
     CURLM* multi_ = nullptr;
     CURLU* url_ = nullptr;
@@ -71,8 +77,16 @@ private:
     CURLcode result_ = CURLE_OK;
     long osErrno_ = 0;
 
-    std::string pending_;   // body bytes received, not yet read
-    std::size_t pendingStart_ = 0;
+    // Where the body goes while a read waits for it: the rest of the
+    // reader's block, then `overflow_` for what one delivery brings beyond
+    // it (at most one receive buffer), handed out first by the next read.
+    char* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
+    std::string overflow_;
+    std::size_t overflowStart_ = 0;
+    bool paused_ = false;
+    std::size_t bodyBytes_ = 0;
+    bool bodyTooLarge_ = false;
 
     Clock::time_point lastProgress_;
     curl_off_t lastUploaded_ = 0;
