@@ -2,10 +2,13 @@
 //
 // Get fetches a URL with HTTP/1.0, following redirects, and stores the final
 // reply's body whatever its status: in the file named by Body when
-// InputFileMode is True, else in Body itself. The message loop runs while it
-// waits. Every failure to reach the server or to complete the transfer, and
-// TimeOut milliseconds without any progress, raise an exception. The proxy
-// comes from the system's settings (http_proxy / no_proxy).
+// InputFileMode is True, else in Body itself. The address's path and query
+// go out byte for byte as given, blanks, "#" and GBK bytes included. The
+// message loop runs while it waits. Every failure to reach the server or to
+// complete the transfer raises an exception, and so do TimeOut milliseconds
+// without any progress, a reply body beyond the transfer bounds' size and a
+// GET not done within their total time (platform/net/transfer_bounds.h).
+// The proxy comes from the system's settings (http_proxy / no_proxy).
 #pragma once
 
 #include "platform/vcl/classes.h"
