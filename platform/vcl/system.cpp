@@ -1,7 +1,10 @@
 #include "platform/vcl/system.h"
 
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -20,6 +23,31 @@ Integer String::Pos(const String& what) const
 {
     const auto at = bytes_.find(what.bytes_);
     return at == std::string::npos ? 0 : static_cast<Integer>(at) + 1;
+}
+
+void String::GrowLong(std::size_t needed)
+{
+    // A text that grows a block at a time (a reply of many megabytes read
+    // into one) is copied into a buffer twice as large each time it is full.
+    // Each copied piece of the old buffer is handed back to the system at
+    // once, so the text is never held twice and its memory stays near its
+    // length, not twice that. The old buffer is only freed afterwards.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::string grown;
+    grown.reserve(std::max(needed, bytes_.capacity() * 2));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    std::uintptr_t released = (start + page - 1) / page * page;
+    for (std::size_t at = 0; at < bytes_.size(); at += kPiece) {
+        const std::size_t length = std::min(kPiece, bytes_.size() - at);
+        grown.append(bytes_, at, length);
+        const std::uintptr_t copied = (start + at + length) / page * page;
+        if (copied > released) {
+            madvise(reinterpret_cast<void*>(released), copied - released, MADV_DONTNEED);
+            released = copied;
+        }
+    }
+    bytes_.swap(grown);
 }
 
 namespace {

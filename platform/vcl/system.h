@@ -43,7 +43,13 @@ public:
     Integer Pos(const String& what) const;
     void SetLength(Integer length) { bytes_.resize(static_cast<std::size_t>(length < 0 ? 0 : length)); }
 
-    String& operator+=(const String& other) { bytes_ += other.bytes_; return *this; }
+    String& operator+=(const String& other)
+    {
+        if (bytes_.size() + other.bytes_.size() > bytes_.capacity() && bytes_.size() >= kLongText)
+            GrowLong(bytes_.size() + other.bytes_.size());
+        bytes_ += other.bytes_;
+        return *this;
+    }
     String& operator+=(char c) { bytes_ += c; return *this; }
     friend String operator+(String left, const String& right) { left += right; return left; }
     friend String operator+(const char* left, const String& right) { return String(left) + right; }
@@ -52,6 +58,11 @@ public:
     friend auto operator<=>(const String& a, const String& b) { return a.bytes_ <=> b.bytes_; }
 
 private:
+    // From this length on, growing the text hands the copied pages of the
+    // old buffer back to the system as it goes (GrowLong).
+    static constexpr std::size_t kLongText = std::size_t{1} << 20;
+    void GrowLong(std::size_t needed);
+
     std::string bytes_;
 };
 

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 namespace testsupport {
 
@@ -43,7 +47,7 @@ const char* ReasonPhrase(int status)
     }
 }
 
-bool SendAll(int socket, const std::string& bytes)
+bool SendAll(int socket, std::string_view bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -139,6 +143,22 @@ Reply Reply::Redirect(int status, const std::string& location)
     return Status(status, "moved", {"Location: " + location});
 }
 
+Reply Reply::Large(std::size_t bodyBytes)
+{
+    Reply reply;
+    reply.Send(ReplyHead(200, bodyBytes));
+    reply.SendPattern(bodyBytes, false);
+    return reply;
+}
+
+Reply Reply::Endless()
+{
+    Reply reply;
+    reply.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n");
+    reply.SendPattern(kEndless, true);
+    return reply;
+}
+
 Reply& Reply::Send(std::string bytes)
 {
     steps_.push_back({Step::Kind::Send, std::move(bytes), {}});
@@ -163,6 +183,12 @@ Reply& Reply::Reset()
     return *this;
 }
 
+Reply& Reply::SendPattern(std::size_t count, bool chunked)
+{
+    steps_.push_back({Step::Kind::Pattern, {}, {}, count, chunked});
+    return *this;
+}
+
 std::string PatternBytes(std::size_t count)
 {
     std::string bytes(count, '\0');
@@ -173,7 +199,9 @@ std::string PatternBytes(std::size_t count)
 
 // -------------------------------------------------------------- LoopbackServer
 
-LoopbackServer::LoopbackServer() : defaultReply_(Reply::Ok("OK"))
+LoopbackServer::LoopbackServer() : LoopbackServer(0) {}
+
+LoopbackServer::LoopbackServer(int port) : defaultReply_(Reply::Ok("OK"))
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0)
@@ -181,13 +209,17 @@ LoopbackServer::LoopbackServer() : defaultReply_(Reply::Ok("OK"))
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof address;
+    const int reuse = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(listener_, 64) != 0
         || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int error = errno;
         ::close(listener_);
-        throw std::runtime_error("loopback server: cannot listen");
+        throw std::system_error(error, std::generic_category(),
+                                "loopback server: cannot listen on 127.0.0.1:" + std::to_string(port));
     }
     port_ = ntohs(address.sin_port);
     acceptThread_ = std::thread([this] { AcceptLoop(); });
@@ -375,8 +407,31 @@ void LoopbackServer::Play(int socket, const Reply& reply, bool& reset)
         case Reply::Step::Kind::Reset:
             reset = true;
             return;
+        case Reply::Step::Kind::Pattern:
+            if (!SendPattern(socket, step.count, step.chunked))
+                return;
+            break;
         }
     }
+}
+
+bool LoopbackServer::SendPattern(int socket, std::size_t count, bool chunked) const
+{
+    // The pattern repeats every 64 KiB, so every piece is the same bytes.
+    constexpr std::size_t kPeriod = 65536;
+    static const std::string period = PatternBytes(kPeriod);
+    for (std::size_t sent = 0; sent < count && !stopping_;) {
+        const std::size_t piece = std::min(kPeriod, count - sent);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece);
+        if ((chunked && !SendAll(socket, size)) || !SendAll(socket, std::string_view(period).substr(0, piece))
+            || (chunked && !SendAll(socket, "\r\n")))
+            return false;
+        sent += piece;
+    }
+    if (chunked && count != Reply::kEndless)
+        return SendAll(socket, "0\r\n\r\n");
+    return !stopping_;
 }
 
 bool LoopbackServer::SleepFor(std::chrono::milliseconds time) const

@@ -69,6 +69,12 @@ public:
     static Reply SlowDrip(std::string body, std::size_t pieceBytes, std::chrono::milliseconds interval);
     // A redirect (301, 302, ...) to `location`.
     static Reply Redirect(int status, const std::string& location);
+    // PatternBytes(bodyBytes) with a Content-Length, made while it is sent,
+    // so the server never holds a large body.
+    static Reply Large(std::size_t bodyBytes);
+    // A chunked body of pattern bytes that never ends: it goes on until the
+    // client closes the connection or the server stops.
+    static Reply Endless();
 
     // Steps.
     Reply& Send(std::string bytes);
@@ -78,12 +84,18 @@ public:
     Reply& Hold();
     // Closes with a reset (RST) instead of an orderly close.
     Reply& Reset();
+    // PatternBytes(count) in pieces as they are sent, each piece a chunk of
+    // a chunked body when `chunked`; a count of kEndless never ends.
+    Reply& SendPattern(std::size_t count, bool chunked);
+    static constexpr std::size_t kEndless = static_cast<std::size_t>(-1);
 
     struct Step {
-        enum class Kind { Send, Pause, Hold, Reset };
+        enum class Kind { Send, Pause, Hold, Reset, Pattern };
         Kind kind;
         std::string bytes;
         std::chrono::milliseconds time{0};
+        std::size_t count = 0;
+        bool chunked = false;
     };
     const std::vector<Step>& Steps() const { return steps_; }
 
@@ -96,12 +108,15 @@ private:
 std::string ReplyHead(int status, std::size_t contentLength, const std::vector<std::string>& extraHeaders = {});
 
 // `count` bytes of a fixed pattern that runs through all byte values, zero
-// bytes included.
+// bytes included. It repeats every 64 KiB.
 std::string PatternBytes(std::size_t count);
 
 class LoopbackServer {
 public:
     LoopbackServer();  // listens on 127.0.0.1, on a free port
+    // Listens on 127.0.0.1:`port`; std::system_error when the port cannot be
+    // had (taken, or below 1024 without the right to bind it).
+    explicit LoopbackServer(int port);
     ~LoopbackServer(); // stops; connections still held are closed
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -132,6 +147,8 @@ private:
     void Serve(int socket);
     bool ReadRequest(int socket, RecordedRequest& request);
     void Play(int socket, const Reply& reply, bool& reset);
+    // False when the client has gone or the server stops.
+    bool SendPattern(int socket, std::size_t count, bool chunked) const;
     // Sleeps, returning early (false) when the server stops.
     bool SleepFor(std::chrono::milliseconds time) const;
     // Waits until the peer closes, the server stops or the hold limit passes.
