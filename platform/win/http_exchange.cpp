@@ -108,9 +108,13 @@ DWORD HttpExchange::Read(char* buffer, std::size_t size, std::size_t& got)
         lastProgress_ = Clock::now();
         if (paused_) {
             paused_ = false;
-            curl_easy_pause(easy_, CURLPAUSE_CONT);  // hands over what it held back
+            // Hands over what it held back; a failure there is the transfer's.
+            const CURLcode resumed = curl_easy_pause(easy_, CURLPAUSE_CONT);
+            if (resumed != CURLE_OK)
+                Finish(resumed);
         }
-        RunUntil([this] { return blockLeft_ == 0; });
+        if (!finished_)
+            RunUntil([this] { return blockLeft_ == 0; });
         got = size - blockLeft_;
         block_ = nullptr;
         blockLeft_ = 0;

@@ -1,14 +1,18 @@
 // The Internet library against the loopback server: what goes on the wire,
 // how the body is handed out, and which code each failure leaves.
+#include "platform/win/curl_failure.h"
 #include "platform/win/kernel.h"
 #include "platform/win/wininet.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/transfer_bounds_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,44 @@ TEST_F(WinInetTest, HeaderTextHoldingAZeroByteIsRefused)
     EXPECT_EQ(server.RequestCount(), 0u);
 }
 
+TEST_F(WinInetTest, ObjectNameGoesOutAsGiven)
+{
+    // A blank, a GBK byte pair, "#", "%" and a query: nothing escaped or cut,
+    // neither to the server nor to a proxy.
+    const std::string object = "/cgi-bin/a b\xC4\xE3.cgi?x=1 2&y=%41#top";
+    struct Case {
+        const char* name;
+        bool direct;
+        std::string requestLine;
+    };
+    const Case cases[] = {
+        {"through the proxy", false, "POST http://www.baidu.com" + object + " HTTP/1.1"},
+        {"directly", true, "POST " + object + " HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<NoProxy> direct;
+        if (c.direct)
+            direct = std::make_unique<NoProxy>();
+        const std::size_t before = server.RequestCount();
+        const Exchange result = c.direct ? Post("127.0.0.1", object, "a=1", static_cast<INTERNET_PORT>(server.Port()))
+                                         : Post("www.baidu.com", object, "a=1");
+        ASSERT_TRUE(result.sent);
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s));
+        EXPECT_EQ(server.Requests().back().requestLine, c.requestLine);
+        EXPECT_EQ(server.Requests().back().body, "a=1");
+    }
+}
+
+TEST_F(WinInetTest, LineBreakInTheObjectNameIsNotSent)
+{
+    // It would end the request line and start headers of the caller's making.
+    const Exchange result = Post("www.baidu.com", "/a\r\nX-Injected: 1", "");
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_URL);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(WinInetTest, EmptyBodyHasContentLengthZero)
 {
     const Exchange result = Post("www.baidu.com", "/x", "");
@@ -138,6 +180,92 @@ TEST_F(WinInetTest, ReadsFillEveryBlockUntilTheEnd)
         EXPECT_FALSE(result.readFailed);
         EXPECT_EQ(result.blocks, c.blocks);
         EXPECT_EQ(result.body, body);
+    }
+}
+
+TEST_F(WinInetTest, LargeRepliesArriveWhole)
+{
+    // The transfer pauses between reads and resumes in the next one; no byte
+    // may be lost or doubled on the way, chunked or not.
+    struct Case {
+        const char* name;
+        Reply reply;
+    };
+    const std::size_t size = 3 * 1000 * 1000 + 7;
+    const Case cases[] = {
+        {"with a length", Reply::Large(size)},
+        {"chunked", Reply().Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n").SendPattern(size, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent);
+        EXPECT_FALSE(result.readFailed);
+        ASSERT_EQ(result.body.size(), size);
+        EXPECT_TRUE(result.body == PatternBytes(size));
+        EXPECT_EQ(result.blocks.back(), size % 4096);
+    }
+}
+
+TEST_F(WinInetTest, ReplyBeyondTheSizeBoundFailsTheRead)
+{
+    constexpr std::size_t kBound = 64 * 1024;
+    TransferBoundsScope bounds(kBound, 30s);
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"endless chunked body", Reply::Endless(), true},
+        {"one byte too many", Reply::Large(kBound + 1), true},
+        {"exactly the bound", Reply::Large(kBound), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent);
+        EXPECT_EQ(result.readFailed, c.fails);
+        if (c.fails)
+            EXPECT_EQ(result.readError, ERROR_INTERNET_CONNECTION_ABORTED);
+        // Every byte up to the bound was handed out.
+        EXPECT_EQ(result.body, PatternBytes(kBound));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+    }
+}
+
+TEST_F(WinInetTest, TransferEndsAfterItsTotalTime)
+{
+    // A byte every 50 ms never lets the idle limit run out; the total time does.
+    TransferBoundsScope bounds(std::size_t{1} << 20, 1s);
+    Reply dripHeaders;
+    dripHeaders.Send("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; i < 200; ++i)
+        dripHeaders.Pause(50ms).Send("X-Wait: " + std::to_string(i) + "\r\n");
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"dripping headers", dripHeaders, false},
+        {"dripping body", Reply::SlowDrip(PatternBytes(200), 1, 50ms), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const Exchange result = Post("www.baidu.com", "/", "");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
+        EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
+        EXPECT_GE(took, 900ms);
+        EXPECT_LT(took, 5s);
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
     }
 }
 
@@ -201,6 +329,46 @@ TEST_F(WinInetTest, SendFailuresLeaveTheLibrarysCodes)
         const Exchange result = Post("www.baidu.com", "/", "");
         EXPECT_FALSE(result.sent);
         EXPECT_EQ(result.sendError, c.code);
+    }
+}
+
+TEST_F(WinInetTest, OversizedHeadersAreAnInvalidServerResponse)
+{
+    struct Case {
+        const char* name;
+        std::string head;
+    };
+    std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 400; ++i)
+        manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'x') + "\r\n";
+    const Case cases[] = {
+        {"one header line of 200 KB", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(200000, 'x') + "\r\n\r\nbody"},
+        {"400 KB of headers", manyHeaders + "\r\nbody"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(Reply().Send(c.head));
+        const Exchange result = Post("www.baidu.com", "/", "");
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.sendError, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+    }
+}
+
+TEST(WinInet, EveryLibcurlFailureHasACodeWithAText)
+{
+    const HMODULE module = GetModuleHandleA("WININET.DLL");
+    char text[1025];
+    for (int result = 0; result < CURL_LAST; ++result) {
+        for (bool headersDone : {false, true}) {
+            for (long osErrno : {0L, long{ECONNRESET}, long{EPIPE}}) {
+                for (bool tooLarge : {false, true}) {
+                    const DWORD code = InternetCodeForCurl(static_cast<CURLcode>(result), osErrno, headersDone, tooLarge);
+                    SCOPED_TRACE("libcurl " + std::to_string(result) + " -> " + std::to_string(code));
+                    EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module), code, 0,
+                                             text, sizeof text, nullptr), 0u);
+                }
+            }
+        }
     }
 }
 
