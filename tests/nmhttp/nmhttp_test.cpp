@@ -5,6 +5,7 @@
 #include "platform/vcl/layout.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/transfer_bounds_scope.h"
 #include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +63,62 @@ TEST_F(NMHTTPTest, GetSendsHttp10ToTheUrlsHost)
     EXPECT_EQ(request.body, "");
     // The reply headers go nowhere.
     EXPECT_FALSE(std::filesystem::exists("Head.txt"));
+}
+
+TEST_F(NMHTTPTest, AddressBytesGoOutAsGiven)
+{
+    // A blank, "#" and GBK bytes in the path and query: nothing is cut,
+    // escaped or refused, whichever way the request goes.
+    const std::string tail = "/addurl?q=http%3A%2F%2Fx.cn/a b#top\xC4\xE3&dq=&submit=%B5%C7%C2%BC";
+    const std::string local = "127.0.0.1:" + std::to_string(server.Port());
+    struct Case {
+        const char* name;
+        std::string address;
+        std::function<void()> route;  // set up while the GET runs
+        std::string requestLine;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"through the proxy", "http://www.google.com" + tail, [] {}, "GET http://www.google.com" + tail + " HTTP/1.0",
+         "www.google.com"},
+        {"without a proxy", "http://" + local + tail, [] { ::unsetenv("http_proxy"); }, "GET " + tail + " HTTP/1.0",
+         local},
+        {"host listed in no_proxy", "http://" + local + tail,
+         [] {
+             ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(testsupport::RefusedPort())).c_str(), 1);
+             ::setenv("no_proxy", "localhost, .example.cn,127.0.0.0/8", 1);
+         },
+         "GET " + tail + " HTTP/1.0", local},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProxyRoute restored(server);  // puts the variables back afterwards
+        c.route();
+        const std::size_t before = server.RequestCount();
+        server.QueueReply(Reply::Ok("ok"));
+        EXPECT_NO_THROW(http->Get(String(c.address)));
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s));
+        EXPECT_EQ(server.Requests().back().requestLine, c.requestLine);
+        EXPECT_EQ(server.Requests().back().Header("Host"), c.host);
+        EXPECT_EQ(BodyFile(), "ok");
+    }
+}
+
+TEST_F(NMHTTPTest, ReplyWithoutEndOrThatDripsRaises)
+{
+    // The bounds scaled down from 256 MiB and 5 minutes; the time without
+    // progress alone would never end these.
+    testsupport::TransferBoundsScope bounds(64 * 1024, 1s);
+    const Reply cases[] = {Reply::Endless(), Reply::SlowDrip(PatternBytes(5000), 1, 20ms)};
+    for (const Reply& reply : cases) {
+        std::ofstream(bodyFile) << "earlier";
+        server.QueueReply(reply);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(BodyFile(), "earlier");
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+    }
 }
 
 TEST_F(NMHTTPTest, ReplyBodyGoesToTheFileWhateverTheStatus)

@@ -3,6 +3,7 @@
 #include "tests/submit/submit_fixture.h"
 
 #include "platform/vcl/exceptions.h"
+#include "tests/support/transfer_bounds_scope.h"
 
 #include <fstream>
 
@@ -69,6 +70,18 @@ TEST_F(SubmitTest, FailedGetIsDroppedSilently)
     route = std::make_unique<testsupport::ProxyRoute>(testsupport::RefusedPort());
     EXPECT_NO_THROW(Dispatch(3));
     EXPECT_EQ(Status(), Cp936("正在登陆: ") + Caption(kGoogle));
+    EXPECT_EQ(form->log->Lines()->Count(), 0);
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(SubmitTest, GetOfAReplyWithoutEndIsDroppedLikeAFailedOne)
+{
+    testsupport::TransferBoundsScope bounds(64 * 1024, 30s);
+    std::ofstream("google.txt") << "earlier";
+    server.QueueReply(Reply::Endless());
+    EXPECT_NO_THROW(Dispatch(3));
+    EXPECT_EQ(Status(), Cp936("正在登陆: ") + Caption(kGoogle));
+    EXPECT_EQ(FileBytes("google.txt"), "earlier");
     EXPECT_EQ(form->log->Lines()->Count(), 0);
     EXPECT_TRUE(dialogs.empty());
 }

@@ -205,6 +205,9 @@ TEST_F(RequestsTest, GoogleTakesTheAddressFromItsEighthByteUnencoded)
         {"https://www.x.cn/", "http%3A%2F%2F/www.x.cn/"},
         {"http://" + longHost + ".cn/more", "http%3A%2F%2F" + longHost},
         {"http://www.网站.cn/?a=1", "http%3A%2F%2F" + Gbk("www.网站.cn/?a=1")},
+        // Neither cuts the request short.
+        {"http://x.cn/#top", "http%3A%2F%2Fx.cn/#top"},
+        {"http://x.cn/a b.htm", "http%3A%2F%2Fx.cn/a b.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

@@ -35,6 +35,12 @@ protected:
                  testsupport::ProxyRoute refused(testsupport::RefusedPort());
                  EXPECT_FALSE(post->Post());
              }},
+            {"header line too long", ERROR_HTTP_INVALID_SERVER_RESPONSE,
+             [this] {
+                 server.QueueReply(testsupport::Reply().Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(200000, 'x')
+                                                             + "\r\n\r\nbody"));
+                 EXPECT_FALSE(post->Post());
+             }},
         };
     }
 };

@@ -1,6 +1,12 @@
 // How the reply comes back into Response and out into the file.
 #include "post_fixture.h"
 
+#include "tests/support/transfer_bounds_scope.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
 using testsupport::PatternBytes;
 using testsupport::Reply;
 
@@ -63,6 +69,33 @@ TEST_F(ReplyTest, BrokenReplyFailsSilentlyKeepingWhatWasRead)
             EXPECT_FALSE(post->Post());
             EXPECT_EQ(SavedResponse(), c.kept);
         }
+    }
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(ReplyTest, ReplyWithoutEndOrThatDripsFailsLikeABrokenOne)
+{
+    // The bounds scaled down from 256 MiB and 5 minutes.
+    constexpr std::size_t kBound = 64 * 1024;
+    testsupport::TransferBoundsScope bounds(kBound, 1s);
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"endless body", Reply::Endless(), PatternBytes(kBound)},
+        {"a byte every 20 ms", Reply::SlowDrip(PatternBytes(5000), 1, 20ms), ""},
+    };
+    BindOnError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(post->Post());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(SavedResponse(), c.kept);
     }
     EXPECT_TRUE(recorder.errors.empty());
     EXPECT_TRUE(dialogs.empty());

@@ -89,6 +89,17 @@ TEST_F(WireTest, ContentTypeLineGoesOutOnceAndExactly)
     EXPECT_EQ(lines, expected) << head;
 }
 
+TEST_F(WireTest, ActionGoesOutAsGiven)
+{
+    // Not escaped: a blank and a GBK byte pair reach the server as they are.
+    post->SetAction(String("/cgi-bin/add url\xC4\xE3.cgi"));
+    AddField("a", "1");
+    ASSERT_TRUE(post->Post());
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    EXPECT_EQ(server.Requests()[0].requestLine, "POST http://www.baidu.com/cgi-bin/add url\xC4\xE3.cgi HTTP/1.1");
+    EXPECT_EQ(server.Requests()[0].body, "a=1");
+}
+
 TEST_F(WireTest, ChangesMadeWhileTheReplyIsReadReachOnlyTheNextPost)
 {
     // The message loop runs before each read; a handler that runs there and
