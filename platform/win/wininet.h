@@ -8,7 +8,10 @@
 // The proxy comes from the system's settings: on Linux the variables
 // http_proxy and no_proxy. Every wait is bounded by the library's defaults
 // (connect 60 s; then 30 s without any byte sent or received), which
-// InternetSetOptionA can change for the whole process.
+// InternetSetOptionA can change for the whole process, and every request by
+// the transfer bounds (platform/net/transfer_bounds.h): a reply body beyond
+// their size fails the read that reaches it, and a request not done within
+// their total time fails as one that timed out.
 #pragma once
 
 #include "platform/win/windows.h"
