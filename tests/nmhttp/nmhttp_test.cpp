@@ -97,7 +97,7 @@ TEST_F(NMHTTPTest, AddressBytesGoOutAsGiven)
         const std::size_t before = server.RequestCount();
         server.QueueReply(Reply::Ok("ok"));
         EXPECT_NO_THROW(http->Get(String(c.address)));
-        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s));
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s)) << "the request did not reach the server";
         EXPECT_EQ(server.Requests().back().requestLine, c.requestLine);
         EXPECT_EQ(server.Requests().back().Header("Host"), c.host);
         EXPECT_EQ(BodyFile(), "ok");
@@ -117,7 +117,7 @@ TEST_F(NMHTTPTest, ReplyWithoutEndOrThatDripsRaises)
         EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_EQ(BodyFile(), "earlier");
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the client kept the connection open";
     }
 }
 

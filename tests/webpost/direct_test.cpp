@@ -4,7 +4,6 @@
 #include "post_fixture.h"
 
 #include <chrono>
-#include <sstream>
 #include <system_error>
 
 using namespace std::chrono_literals;
@@ -30,7 +29,7 @@ TEST_F(DirectTest, RequestReachesTheServerAsTheLibraryFormsIt)
     BindOnError();
     port80->QueueReply(testsupport::Reply::Ok("thanks"));
     ASSERT_TRUE(post->Post());
-    ASSERT_TRUE(port80->WaitForRequests(1, 5s));
+    ASSERT_TRUE(port80->WaitForRequests(1, 5s)) << "the request did not reach the server";
     EXPECT_EQ(server.RequestCount(), 0u);  // the proxy was not asked
 
     const testsupport::RecordedRequest request = port80->Requests()[0];
@@ -39,19 +38,10 @@ TEST_F(DirectTest, RequestReachesTheServerAsTheLibraryFormsIt)
     EXPECT_EQ(request.Header("Host"), "127.0.0.1");
     EXPECT_EQ(request.Header("Content-Length"), std::to_string(body.size()));
     // The content type once, exactly as the poster hands it over.
+    const std::vector<std::string> contentType = {"Content-Type: application/x-www-form-urlencoded"};
+    EXPECT_EQ(ContentTypeLines(request), contentType);
     const std::size_t headEnd = request.raw.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
-    std::istringstream head(request.raw.substr(0, headEnd));
-    int exact = 0;
-    int contentTypes = 0;
-    for (std::string line; std::getline(head, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        exact += line == "Content-Type: application/x-www-form-urlencoded";
-        contentTypes += line.size() >= 13 && strncasecmp(line.c_str(), "content-type:", 13) == 0;
-    }
-    EXPECT_EQ(exact, 1);
-    EXPECT_EQ(contentTypes, 1);
     // The body, and nothing after it.
     EXPECT_EQ(request.raw.substr(headEnd + 4), body);
     EXPECT_EQ(SavedResponse(), "thanks");

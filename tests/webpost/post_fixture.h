@@ -11,12 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The header lines of a request as sent that name a content type, in any
+// case of letters.
+inline std::vector<std::string> ContentTypeLines(const testsupport::RecordedRequest& request)
+{
+    const std::string head = request.raw.substr(0, request.raw.find("\r\n\r\n") + 2);
+    std::vector<std::string> lines;
+    for (std::size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const std::size_t end = head.find("\r\n", at);
+        const std::string line = head.substr(at, end - at);
+        if (line.size() >= 12 && strncasecmp(line.c_str(), "content-type", 12) == 0)
+            lines.push_back(line);
+        at = end + 2;
+    }
+    return lines;
+}
 
 struct ReportedError {
     TObject* sender;

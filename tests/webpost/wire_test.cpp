@@ -2,7 +2,6 @@
 // the library add, and the form body built from the fields.
 #include "post_fixture.h"
 
-#include <QByteArray>
 #include <QTimer>
 
 #include <chrono>
@@ -75,18 +74,8 @@ TEST_F(WireTest, ContentTypeLineGoesOutOnceAndExactly)
     AddField("url", "http://a.cn");
     ASSERT_TRUE(post->Post());
     ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the post did not reach the server";
-    const std::string raw = server.Requests()[0].raw;
-    const std::string head = raw.substr(0, raw.find("\r\n\r\n") + 2);
-    std::vector<std::string> lines;
-    for (std::size_t at = head.find("\r\n") + 2; at < head.size();) {
-        const std::size_t end = head.find("\r\n", at);
-        const std::string line = head.substr(at, end - at);
-        if (QByteArray::fromStdString(line).toLower().startsWith("content-type"))
-            lines.push_back(line);
-        at = end + 2;
-    }
     const std::vector<std::string> expected = {"Content-Type: application/x-www-form-urlencoded"};
-    EXPECT_EQ(lines, expected) << head;
+    EXPECT_EQ(ContentTypeLines(server.Requests()[0]), expected) << server.Requests()[0].raw;
 }
 
 TEST_F(WireTest, ActionGoesOutAsGiven)
@@ -95,7 +84,7 @@ TEST_F(WireTest, ActionGoesOutAsGiven)
     post->SetAction(String("/cgi-bin/add url\xC4\xE3.cgi"));
     AddField("a", "1");
     ASSERT_TRUE(post->Post());
-    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << "the request did not reach the server";
     EXPECT_EQ(server.Requests()[0].requestLine, "POST http://www.baidu.com/cgi-bin/add url\xC4\xE3.cgi HTTP/1.1");
     EXPECT_EQ(server.Requests()[0].body, "a=1");
 }

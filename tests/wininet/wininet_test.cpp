@@ -129,7 +129,7 @@ TEST_F(WinInetTest, ObjectNameGoesOutAsGiven)
         const Exchange result = c.direct ? Post("127.0.0.1", object, "a=1", static_cast<INTERNET_PORT>(server.Port()))
                                          : Post("www.baidu.com", object, "a=1");
         ASSERT_TRUE(result.sent);
-        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s));
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 5s)) << "the request did not reach the server";
         EXPECT_EQ(server.Requests().back().requestLine, c.requestLine);
         EXPECT_EQ(server.Requests().back().body, "a=1");
     }
@@ -234,7 +234,7 @@ TEST_F(WinInetTest, ReplyBeyondTheSizeBoundFailsTheRead)
         // Every byte up to the bound was handed out.
         EXPECT_EQ(result.body, PatternBytes(kBound));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the client kept the connection open";
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(WinInetTest, TransferEndsAfterItsTotalTime)
         EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
         EXPECT_GE(took, 900ms);
         EXPECT_LT(took, 5s);
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the client kept the connection open";
     }
 }
 
