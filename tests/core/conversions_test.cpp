@@ -138,4 +138,23 @@ TEST(String, SubStringAndPosStayInRange)
     EXPECT_EQ(s.Pos("x"), 0);
 }
 
+TEST(String, LongTextKeepsEveryByteAsItGrows)
+{
+    // Past a megabyte, growing copies the text piece by piece and hands the
+    // old pieces back to the system; no byte may change on the way.
+    std::string expected;
+    String text;
+    for (int block = 0; block < 1500; ++block) {
+        std::string piece(4096, '\0');
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            piece[i] = static_cast<char>((block * 31 + i * 7) % 251);
+        expected += piece;
+        text += String(piece);
+    }
+    ASSERT_EQ(text.bytes(), expected);
+    // Appended to itself, with the growth it takes.
+    text += text;
+    EXPECT_EQ(text.bytes(), expected + expected);
+}
+
 } // namespace
