@@ -229,8 +229,9 @@ TEST_F(WinInetTest, ReplyBeyondTheSizeBoundFailsTheRead)
         const Exchange result = Post("www.baidu.com", "/", "");
         ASSERT_TRUE(result.sent);
         EXPECT_EQ(result.readFailed, c.fails);
-        if (c.fails)
+        if (c.fails) {
             EXPECT_EQ(result.readError, ERROR_INTERNET_CONNECTION_ABORTED);
+        }
         // Every byte up to the bound was handed out.
         EXPECT_EQ(result.body, PatternBytes(kBound));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
