@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
-const char* const kOldDetails = "Old\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
-const char* const kOldDescription = "old description";
-const char* const kNewDetails = "New\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
-const char* const kNewDescription = "new description";
-
 class PlainUserTest : public SettingsTest {
 protected:
     void SetUp() override

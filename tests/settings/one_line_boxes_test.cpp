@@ -10,7 +10,6 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
 using testsupport::ClickInto;
 using testsupport::Paste;
 

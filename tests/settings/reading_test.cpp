@@ -9,8 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
 const char* const kFourLines = "Title\r\nhttp://a.cn/\r\na@a.cn\r\nLi\r\n";
 
 struct FifthLine {

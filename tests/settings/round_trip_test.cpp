@@ -3,8 +3,6 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
 TEST_F(SettingsTest, FirstStartWritesTheDefaultsAtClose)
 {
     Start();

@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// The texts of error boxes, in order.
+using Texts = std::vector<std::string>;
+
+// Settings files as a close finds them and as the edited window writes them.
+inline constexpr const char* kOldDetails = "Old\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
+inline constexpr const char* kOldDescription = "old description";
+inline constexpr const char* kNewDetails = "New\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
+inline constexpr const char* kNewDescription = "new description";
+
 // Code page 936 bytes of a UTF-8 text.
 std::string Gbk(const char* utf8);
 

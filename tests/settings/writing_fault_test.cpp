@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
-const char* const kOldDetails = "Old\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
-const char* const kOldDescription = "old description";
-const char* const kNewDetails = "New\r\nhttp://old.cn/\r\n\r\n\r\n2\r\n";
-const char* const kNewDescription = "new description";
-
 enum class Fault { ReadOnlyDetails, ReadOnlyDescription };
 
 void PrintTo(Fault fault, std::ostream* out)

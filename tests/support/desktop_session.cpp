@@ -106,6 +106,13 @@ DesktopSession::~DesktopSession()
     Stop(xvfb_);
 }
 
+void DesktopSession::UseInThisProcess() const
+{
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 std::string DesktopSession::Run(const std::string& command) const
 {
     std::string output;

@@ -23,6 +23,10 @@ public:
     // ":N", for DISPLAY.
     const std::string& Display() const { return display_; }
 
+    // Points this process's toolkit at the display, with the X tray rather
+    // than a tray of a desktop bus; call before the application starts.
+    void UseInThisProcess() const;
+
     // Runs a command of the X tools on the display and returns its output.
     std::string Run(const std::string& command) const;
 

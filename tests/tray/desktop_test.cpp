@@ -27,11 +27,7 @@ TEST(TrayOnADesktop, TheIconStandsInTheTrayAndAClickComesBack)
     DesktopSession desktop;
     ASSERT_FALSE(desktop.Display().empty()) << "Xvfb did not start";
 
-    // This program's application object talks to that display, and to the
-    // X tray, not to a tray of a desktop bus.
-    setenv("DISPLAY", desktop.Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    desktop.UseInThisProcess();
     Application->Initialize();
     ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(10)))
         << "trayer did not take the tray";

@@ -34,9 +34,7 @@ protected:
             GTEST_SKIP() << "Xvfb, trayer, openbox, xdotool or xprop is not installed";
         desktop = std::make_unique<DesktopSession>(true);
         ASSERT_FALSE(desktop->Display().empty()) << "Xvfb or openbox did not start";
-        setenv("DISPLAY", desktop->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        desktop->UseInThisProcess();
         Application->Initialize();
         Application->SetTitle("Tavimor V1.5");
         ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10s))
