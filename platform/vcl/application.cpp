@@ -194,7 +194,11 @@ void TApplication::Minimize()
     if (minimized_)
         return;
     minimized_ = true;
-    if (mainForm_)
+    // Only a window on the screen shrinks. One that was never shown (a start
+    // minimised) must not carry the minimised state to the window system: it
+    // would come up iconified when first shown, and that minimise would send
+    // it back to the tray.
+    if (mainForm_ && mainForm_->Widget() && mainForm_->Widget()->isVisible())
         mainForm_->SetWindowState(wsMinimized);
     OnMinimize(this);
 }

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -198,3 +200,55 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowInTheTray, ::testing::Values(false, true
                          [](const auto& info) { return std::string(info.param ? "Maximised" : "Normal"); });
 
 }  // namespace
+
+// A start minimised (the launcher's show command 7) puts the window straight
+// into the tray; one click on the icon must bring it up, centred on the
+// desktop as a first show places it.
+class StartInTheTray : public WindowInTheTray {
+protected:
+    void SetUp() override
+    {
+        setenv("VCL_SHOW_COMMAND", "7", 1);
+        WindowInTheTray::SetUp();
+    }
+
+    void TearDown() override
+    {
+        unsetenv("VCL_SHOW_COMMAND");
+        WindowInTheTray::TearDown();
+    }
+};
+
+TEST_F(StartInTheTray, OneClickOnTheIconShowsTheWindowCentred)
+{
+    // The window's id is asked for only once it is shown: making the native
+    // window earlier would change how the first show places it.
+    bool shownAtStart = true;
+    std::string afterClick;
+    bool clicked = false;
+    QRect frame;
+    QPoint centred;
+    QTimer::singleShot(0, [&] {
+        WaitUntil([] { return false; }, 500ms);
+        shownAtStart = form->Widget()->isVisible();
+        clicked = testsupport::ClickTrayIcon(*desktop, 1);
+        WaitUntil([&] { return form->Widget()->isVisible(); }, 5s);
+        window = form->Widget()->winId();
+        afterClick = Settled();
+        frame = form->Widget()->frameGeometry();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        centred = QPoint(area.x() + (area.width() - form->Width()) / 2, area.y() + (area.height() - form->Height()) / 2);
+        Application->Terminate();
+    });
+    Application->Run();
+    // The end of the run freed the window with the other components.
+    form = nullptr;
+    Form1 = nullptr;
+
+    EXPECT_FALSE(shownAtStart);
+    ASSERT_TRUE(clicked) << "the icon is not in the tray";
+    EXPECT_EQ(afterClick.rfind("shown", 0), 0u) << afterClick;
+    EXPECT_NE(afterClick.find(", normal, taskbar entry"), std::string::npos) << afterClick;
+    // The window's outer corner where centring the window's outer size puts it.
+    EXPECT_EQ(frame.topLeft(), centred) << "frame at " << frame.x() << "," << frame.y();
+}

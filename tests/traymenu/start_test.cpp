@@ -30,7 +30,7 @@ struct StartCase {
 TEST(ShowCommand, StartsAsTheLauncherAsksAndTheIconBringsTheWindowBack)
 {
     const StartCase cases[] = {
-        {"7", true, InTray(0), wsMinimized, true},
+        {"7", true, InTray(0), wsNormal, true},
         {"7", false, MinimisedInTaskbar(0), wsMinimized, true},
         {"3", true, Shown(0), wsMaximized, false},
         {"1", true, Shown(0), wsNormal, false},
