@@ -118,31 +118,31 @@ void MemoEditor::JoinPiecesAt(int position)
     join.deleteChar();
 }
 
-void MemoEditor::StepOverPieceBreak(int from)
+bool MemoEditor::CrossedPieceBreakOnly(int from) const
 {
-    QTextCursor cursor = textCursor();
-    const int to = cursor.position();
-    if (std::abs(to - from) != 1 || !pieces_.IsPieceBreak(std::min(from, to)))
-        return;
-    cursor.movePosition(to > from ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
-                        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    setTextCursor(cursor);
+    const int to = textCursor().position();
+    return std::abs(to - from) == 1 && pieces_.IsPieceBreak(std::min(from, to));
 }
 
 void MemoEditor::keyPressEvent(QKeyEvent* event)
 {
     const QTextCursor cursor = textCursor();
-    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!isReadOnly() && !cursor.hasSelection() && plainKey) {
+    // Ctrl with Backspace or Delete removes a word, which the join leaves
+    // whole for it.
+    const bool deletionKey = !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+    if (!isReadOnly() && !cursor.hasSelection() && deletionKey) {
         if (event->key() == Qt::Key_Backspace && pieces_.IsPieceBreak(cursor.position() - 1))
             JoinPiecesAt(cursor.position() - 1);
         else if (event->key() == Qt::Key_Delete && pieces_.IsPieceBreak(cursor.position()))
             JoinPiecesAt(cursor.position());
     }
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        // A move by a character or a word that only crossed a piece break
+        // goes on beyond it, as if the break were not there.
         const int from = cursor.position();
         QPlainTextEdit::keyPressEvent(event);
-        StepOverPieceBreak(from);
+        if (CrossedPieceBreakOnly(from))
+            QPlainTextEdit::keyPressEvent(event);
         return;
     }
 

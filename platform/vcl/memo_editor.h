@@ -30,10 +30,12 @@ protected:
 
 private:
     QString SelectedText() const;
-    // Backspace and Delete next to a piece break remove the character
-    // beyond it, and the arrow keys step over it, as over no character.
+    // Backspace and Delete (with Ctrl too) next to a piece break remove
+    // what lies beyond it, and the arrow keys step over it, as over no
+    // character.
     void JoinPiecesAt(int position);
-    void StepOverPieceBreak(int from);
+    // Whether the cursor moved from `from` across a piece break and no further.
+    bool CrossedPieceBreakOnly(int from) const;
 
     // Bytes still free once the selection is replaced; a large number when
     // there is no limit.

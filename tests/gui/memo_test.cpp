@@ -281,6 +281,46 @@ TEST_F(LongLineTest, KeysPassOverThePlaceBetweenPiecesAsOverNoCharacter)
     EXPECT_TRUE(SameText(memo->Text().bytes(), expected));
 }
 
+TEST_F(LongLineTest, WordKeysActAsOnTheWholeLine)
+{
+    // Each row starts just before or just beyond the place between the first
+    // two pieces; the memo must end with the text an editor holding the line
+    // whole ends with, its cursor at the same place of the text.
+    const std::string text = Repeated("abc de fghij ", 60000);
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Qt::KeyboardModifiers selectWord = Qt::ControlModifier | Qt::ShiftModifier;
+    struct Case {
+        const char* name;
+        bool beyond;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"Ctrl+Right, X", false, {{Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_X, Qt::NoModifier}}},
+        {"Ctrl+Left, X", true, {{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_X, Qt::NoModifier}}},
+        {"Ctrl+Shift+Right, X", false, {{Qt::Key_Right, selectWord}, {Qt::Key_X, Qt::NoModifier}}},
+        {"Ctrl+Shift+Left, X", true, {{Qt::Key_Left, selectWord}, {Qt::Key_X, Qt::NoModifier}}},
+        {"Ctrl+Delete", false, {{Qt::Key_Delete, Qt::ControlModifier}}},
+        {"Ctrl+Backspace", true, {{Qt::Key_Backspace, Qt::ControlModifier}}},
+    };
+    memo->SetMaxLength(0);
+    for (const Case& c : cases) {
+        ShowAndClick(text);
+        const int end = FirstPieceEnd();
+        PutCursor(c.beyond ? end + 1 : end);
+        QPlainTextEdit whole;
+        whole.setPlainText(QString::fromStdString(text));
+        QTextCursor wholeCursor = whole.textCursor();
+        wholeCursor.setPosition(end);
+        whole.setTextCursor(wholeCursor);
+        for (const auto& [key, modifiers] : c.keys) {
+            Press(key, modifiers);
+            QTest::keyClick(&whole, key, modifiers);
+        }
+        EXPECT_TRUE(SameText(memo->Text().bytes(), whole.toPlainText().toStdString()))
+            << c.name;
+    }
+}
+
 TEST_F(LongLineTest, EnterAndACopyAcrossPiecesKeepTheText)
 {
     const std::string text = Repeated("0123456789", 40000);
