@@ -118,10 +118,9 @@ void MemoEditor::JoinPiecesAt(int position)
     join.deleteChar();
 }
 
-bool MemoEditor::CrossedPieceBreakOnly(int from) const
+bool MemoEditor::OnlyPieceBreakBetween(int a, int b) const
 {
-    const int to = textCursor().position();
-    return std::abs(to - from) == 1 && pieces_.IsPieceBreak(std::min(from, to));
+    return std::abs(a - b) == 1 && pieces_.IsPieceBreak(std::min(a, b));
 }
 
 void MemoEditor::keyPressEvent(QKeyEvent* event)
@@ -141,8 +140,14 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
         // goes on beyond it, as if the break were not there.
         const int from = cursor.position();
         QPlainTextEdit::keyPressEvent(event);
-        if (CrossedPieceBreakOnly(from))
+        if (OnlyPieceBreakBetween(from, textCursor().position()))
             QPlainTextEdit::keyPressEvent(event);
+        // A selection of the break alone selects no text.
+        QTextCursor moved = textCursor();
+        if (OnlyPieceBreakBetween(moved.anchor(), moved.position())) {
+            moved.clearSelection();
+            setTextCursor(moved);
+        }
         return;
     }
 

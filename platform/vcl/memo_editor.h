@@ -34,8 +34,8 @@ private:
     // what lies beyond it, and the arrow keys step over it, as over no
     // character.
     void JoinPiecesAt(int position);
-    // Whether the cursor moved from `from` across a piece break and no further.
-    bool CrossedPieceBreakOnly(int from) const;
+    // Whether a piece break is all that lies between the two positions.
+    bool OnlyPieceBreakBetween(int a, int b) const;
 
     // Bytes still free once the selection is replaced; a large number when
     // there is no limit.

@@ -301,6 +301,9 @@ TEST_F(LongLineTest, WordKeysActAsOnTheWholeLine)
         {"Ctrl+Shift+Left, X", true, {{Qt::Key_Left, selectWord}, {Qt::Key_X, Qt::NoModifier}}},
         {"Ctrl+Delete", false, {{Qt::Key_Delete, Qt::ControlModifier}}},
         {"Ctrl+Backspace", true, {{Qt::Key_Backspace, Qt::ControlModifier}}},
+        // Back and forth by a word: the selection ends where it started.
+        {"Ctrl+Shift+Left, Ctrl+Shift+Right, Backspace", true,
+         {{Qt::Key_Left, selectWord}, {Qt::Key_Right, selectWord}, {Qt::Key_Backspace, Qt::NoModifier}}},
     };
     memo->SetMaxLength(0);
     for (const Case& c : cases) {
