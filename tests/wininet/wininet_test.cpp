@@ -68,8 +68,32 @@ void SetIdleTimeout(DWORD ms)
     ASSERT_TRUE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
 }
 
+// A reply that makes the post time out: before the reply's headers are in
+// (the send fails) or while its body is read (the read fails).
+struct TimeOutCase {
+    const char* name;
+    Reply reply;
+    bool sent;
+};
+
 class WinInetTest : public ::testing::Test {
 protected:
+    // The post ends with the time-out no sooner than `atLeast` and well
+    // within 5 s, and closing the handles closes the connection.
+    void ExpectTimeOut(const TimeOutCase& c, std::chrono::milliseconds atLeast)
+    {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const Exchange result = Post("www.baidu.com", "/", "");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
+        EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
+        EXPECT_GE(took, atLeast);
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_TRUE(server.WaitUntilNoOpenConnections(std::chrono::seconds(5))) << "the connection was not closed";
+    }
+
     LoopbackServer server;
     ProxyRoute route{server};
 };
@@ -247,27 +271,12 @@ TEST_F(WinInetTest, TransferEndsAfterItsTotalTime)
     dripHeaders.Send("HTTP/1.1 200 OK\r\n");
     for (int i = 0; i < 200; ++i)
         dripHeaders.Pause(50ms).Send("X-Wait: " + std::to_string(i) + "\r\n");
-    struct Case {
-        const char* name;
-        Reply reply;
-        bool sent;
-    };
-    const Case cases[] = {
+    const TimeOutCase cases[] = {
         {"dripping headers", dripHeaders, false},
         {"dripping body", Reply::SlowDrip(PatternBytes(200), 1, 50ms), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.QueueReply(c.reply);
-        const auto start = std::chrono::steady_clock::now();
-        const Exchange result = Post("www.baidu.com", "/", "");
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
-        EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
-        EXPECT_GE(took, 900ms);
-        EXPECT_LT(took, 5s);
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the client kept the connection open";
-    }
+    for (const TimeOutCase& c : cases)
+        ExpectTimeOut(c, 900ms);
 }
 
 TEST_F(WinInetTest, SlowDripStillFillsWholeBlocks)
@@ -404,28 +413,12 @@ TEST(WinInet, HostNameCannotCarryOtherUrlParts)
 TEST_F(WinInetTest, SilentServerTimesOut)
 {
     SetIdleTimeout(700);
-    struct Case {
-        const char* name;
-        Reply reply;
-        bool sent;
-    };
-    const Case cases[] = {
+    const TimeOutCase cases[] = {
         {"no answer at all", Reply::Idle(), false},
         {"headers, then nothing", Reply().Send(ReplyHead(200, 10)).Hold(), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.QueueReply(c.reply);
-        const auto start = std::chrono::steady_clock::now();
-        const Exchange result = Post("www.baidu.com", "/", "");
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
-        EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
-        EXPECT_GE(took, 600ms);
-        EXPECT_LT(took, 5s);
-        // Closing the handles closed the connection.
-        EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the connection was not closed";
-    }
+    for (const TimeOutCase& c : cases)
+        ExpectTimeOut(c, 600ms);
     SetIdleTimeout(30000);
 }
 
