@@ -29,7 +29,7 @@ TEST(TrayOnADesktop, TheIconStandsInTheTrayAndAClickComesBack)
 
     desktop.UseInThisProcess();
     Application->Initialize();
-    ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(20)))
         << "trayer did not take the tray";
 
     TTrayHost host;

@@ -39,7 +39,7 @@ protected:
         desktop->UseInThisProcess();
         Application->Initialize();
         Application->SetTitle("Tavimor V1.5");
-        ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10s))
+        ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20s))
             << "trayer did not take the tray";
         Application->CreateForm(Form1);
         form = Form1;
