@@ -1,5 +1,6 @@
 #include "platform/win/shellapi.h"
 #include "platform/vcl/system.h"
+#include "tests/support/fake_opener.h"
 #include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,48 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Puts a fake xdg-open first on PATH that records its arguments, NUL-separated.
+// The opener is a fake that records its arguments; the current folder is
+// a "work" folder of the test's own.
 class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        record_ = folder_ + "/record";
-        const std::string opener = folder_ + "/xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\n"
-                                 "printf '%s\\0' \"$@\" > \"" << record_ << ".part\"\n"
-                                 "mv \"" << record_ << ".part\" \"" << record_ << "\"\n";
-        fs::permissions(opener, fs::perms::owner_all);
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
         oldDirectory_ = fs::current_path();
         fs::create_directory(folder_ + "/work");
         fs::current_path(folder_ + "/work");
     }
 
-    void TearDown() override
-    {
-        fs::current_path(oldDirectory_);
-        ::setenv("PATH", oldPath_.c_str(), 1);
-    }
+    void TearDown() override { fs::current_path(oldDirectory_); }
 
-    // The arguments the opener received; empty when it did not run within a while.
-    std::vector<std::string> Recorded()
-    {
-        for (int i = 0; i < 500 && !fs::exists(record_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record_, std::ios::binary);
-        std::vector<std::string> arguments;
-        std::string argument;
-        while (std::getline(in, argument, '\0'))
-            arguments.push_back(argument);
-        fs::remove(record_);
-        return arguments;
-    }
+    std::vector<std::string> Recorded() { return opener_.Arguments(); }
 
     const testsupport::UniqueFolder scratch_{"velnort-shell"};
     const std::string folder_ = scratch_.Path().string();
-    std::string record_;
-    std::string oldPath_;
+    testsupport::FakeOpener opener_{folder_};
     fs::path oldDirectory_;
 };
 
@@ -131,7 +108,7 @@ TEST_F(ShellExecuteTest, NothingIsStartedForAnotherVerbOrNoFile)
     EXPECT_EQ(ShellExecuteA(0, "open", "", "", "", SW_SHOW), 2u);
     EXPECT_EQ(ShellExecuteA(0, "open", nullptr, "", "", SW_SHOW), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_FALSE(opener_.Ran());
 }
 
 // The desktop's own opener (xdg-utils), not a stand-in: with no desktop
@@ -140,9 +117,9 @@ TEST_F(ShellExecuteTest, NothingIsStartedForAnotherVerbOrNoFile)
 // on it being installed.
 TEST_F(ShellExecuteTest, TheDesktopsOpenerHandsAnAddressToTheBrowser)
 {
-    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::setenv("PATH", opener_.OriginalPath().c_str(), 1);
     const std::string browser = folder_ + "/browser";
-    fs::copy_file(folder_ + "/xdg-open", browser);
+    fs::copy_file(opener_.Script(), browser);
     fs::create_directory(folder_ + "/home");
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     auto set = [&](const char* name, const char* value) {

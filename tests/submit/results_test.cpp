@@ -1,46 +1,27 @@
 // The results button: the highlighted engine's reply file, opened by the
 // desktop's program for it.
 #include "tests/submit/submit_fixture.h"
+#include "tests/support/fake_opener.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <thread>
+#include <filesystem>
+#include <string>
 
 namespace {
 
-// A fake xdg-open first on PATH that records its arguments, one per line.
+// The opener is a fake that records its arguments; the current folder is
+// a "work" folder of the test's own.
 class ResultsTest : public SubmitTest {
 protected:
     ResultsTest()
     {
-        const std::filesystem::path bin = folder / "bin";
-        std::filesystem::create_directory(bin);
-        record_ = (folder / "opened").string();
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\n"
-                                           "printf '%s\\n' \"$@\" > \"" << record_ << ".part\"\n"
-                                           "mv \"" << record_ << ".part\" \"" << record_ << "\"\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (bin.string() + ":" + oldPath_).c_str(), 1);
         std::filesystem::create_directory(folder / "work");
         std::filesystem::current_path(folder / "work");
     }
-    ~ResultsTest() override { ::setenv("PATH", oldPath_.c_str(), 1); }
 
-    // What the opener was given; empty when it did not run within a while.
-    std::string Opened()
-    {
-        for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string opened = FileBytes(record_);
-        std::filesystem::remove(record_);
-        return opened;
-    }
+    std::string Opened() { return opener_.Opened(); }
 
 private:
-    std::string record_;
-    std::string oldPath_;
+    testsupport::FakeOpener opener_{folder / "bin"};
 };
 
 TEST_F(ResultsTest, OpensTheHighlightedEnginesReplyFileInTheCurrentFolder)

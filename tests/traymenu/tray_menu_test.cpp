@@ -6,6 +6,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/win/notification_area.h"
 #include "platform/win/user.h"
+#include "tests/support/fake_opener.h"
 #include "tests/support/unique_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <thread>
+#include <string>
 
-#include <stdlib.h>
-
-namespace fs = std::filesystem;
 using namespace traymenu;
 
 namespace {
@@ -217,40 +210,10 @@ TEST_F(TrayMenu, MaximisedWindowComesBackMaximisedAndTheHookStaysBound)
 // its arguments stands in for; the window stays as it was.
 class MakerPages : public TrayMenu, public ::testing::WithParamInterface<Start> {
 protected:
-    void SetUp() override
-    {
-        TrayMenu::SetUp();
-        record_ = folder_ + "/record";
-        const std::string opener = folder_ + "/xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$@\" > \"" << record_ << ".part\"\n"
-                                 "mv \"" << record_ << ".part\" \"" << record_ << "\"\n";
-        fs::permissions(opener, fs::perms::owner_all);
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        ::setenv("PATH", oldPath_.c_str(), 1);
-        TrayMenu::TearDown();
-    }
-
-    // The opener's arguments, one a line; empty when it did not run within a while.
-    std::string Opened()
-    {
-        for (int i = 0; i < 500 && !fs::exists(record_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record_);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        fs::remove(record_);
-        return text;
-    }
+    std::string Opened() { return opener_.Opened(); }
 
     const testsupport::UniqueFolder scratch_{"velnort-traymenu"};
-    const std::string folder_ = scratch_.Path().string();
-    std::string record_;
-    std::string oldPath_;
+    testsupport::FakeOpener opener_{scratch_.Path()};
 };
 
 TEST_P(MakerPages, FeedbackAndHomePageLeaveTheWindowAlone)
