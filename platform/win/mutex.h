@@ -24,8 +24,9 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 // Creates the mutex `name`, or opens it when it exists (last error 183, else
 // 0). Returns 0 when it can be neither created nor opened, with the last error
 // telling why: among others when something other than a regular file bears
-// the name, or when another creator keeps its turn for seconds. Handles are not inherited by started programs. The security
-// attributes and the initial owner are not supported: pass nullptr and FALSE.
+// the name, or when another creator keeps its turn for seconds. Handles are
+// not inherited by started programs. The security attributes and the initial
+// owner are not supported: pass nullptr and FALSE.
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 
 // Closes a handle that CreateMutexA returned; FALSE (last error 6) for any

@@ -1,27 +1,13 @@
 // The labels of the guide tab as they are drawn: each hyperlink with its
 // underline, and Label12's caption visibly bold.
-#include "app/Unit1.h"
-
-#include <gtest/gtest.h>
+#include "tests/mainwin/form_fixture.h"
 
 #include <QImage>
 #include <QWidget>
 
 namespace {
 
-class LabelLook : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        Application->Initialize();
-        Application->SetTitle("Tavimor V1.5");
-    }
-
-    void SetUp() override { form = new TForm1(Application); }
-    void TearDown() override { delete form; }
-
-    TForm1* form = nullptr;
-};
+using LabelLook = FormTest;
 
 // The control drawn on white, in its own size.
 QImage Drawn(TControl* control)

@@ -1,8 +1,6 @@
 // The main window as a first start shows it: captions, rows, initial values
 // and the guide text, against what the window must hold.
-#include "app/Unit1.h"
-
-#include <gtest/gtest.h>
+#include "tests/mainwin/form_fixture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,17 +10,8 @@
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Application->Initialize();
-        Application->SetTitle("Tavimor V1.5");
-    }
-
-    void SetUp() override { form = new TForm1(Application); }
-    void TearDown() override { delete form; }
-
     TControl* Control(const char* name) const
     {
         auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
@@ -45,8 +34,6 @@ protected:
             result.push_back(Cp936(line));
         return result;
     }
-
-    TForm1* form = nullptr;
 };
 
 TEST_F(MainWindow, FirstStartState)
