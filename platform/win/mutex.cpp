@@ -1,13 +1,14 @@
 #include "platform/win/mutex.h"
 
+#include "platform/win/mutex_place.h"
+#include "platform/win/owned_fd.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -33,20 +34,6 @@ std::mutex tableLock;
 std::map<HANDLE, int> openHandles;
 HANDLE lastHandle = 0;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
-    int get() const { return fd_; }
-    int release() { const int fd = fd_; fd_ = -1; return fd; }
-    void reset(int fd) { if (fd_ >= 0) ::close(fd_); fd_ = fd; }
-
-private:
-    int fd_;
-};
-
 DWORD ErrorFromErrno(int error)
 {
     switch (error) {
@@ -65,102 +52,6 @@ DWORD ErrorFromErrno(int error)
     default:
         return ERROR_GEN_FAILURE;
     }
-}
-
-// A folder that belongs to this user, with none of the mode bits `othersMayNot`.
-bool IsUsersFolder(int fd, mode_t othersMayNot)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & othersMayNot) == 0;
-}
-
-// A folder that belongs to this user and that nobody else may enter.
-bool IsPrivateFolder(int fd)
-{
-    return IsUsersFolder(fd, 077);
-}
-
-// Opens the folder `name` inside `parent` (or the absolute `name`), creating
-// it first when `create` is set; -1 with errno set when it is not private.
-int OpenPrivateFolder(int parent, const char* name, bool create)
-{
-    if (create && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return -1;
-    Fd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.get() < 0)
-        return -1;
-    if (!IsPrivateFolder(folder.get())) {
-        errno = EACCES;
-        return -1;
-    }
-    return folder.release();
-}
-
-// Opens the absolute folder `path` one step at a time. A missing folder is
-// made (0700) only inside a folder of the user's own, so nothing is left in
-// another user's home.
-int OpenFolderPath(const std::string& path)
-{
-    Fd folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::istringstream steps(path);
-    std::string step;
-    while (folder.get() >= 0 && std::getline(steps, step, '/')) {
-        if (step.empty())
-            continue;
-        int next = ::openat(folder.get(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT && IsUsersFolder(folder.get(), 0)) {
-            if (::mkdirat(folder.get(), step.c_str(), 0700) != 0 && errno != EEXIST)
-                return -1;
-            next = ::openat(folder.get(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-        folder.reset(next);
-    }
-    return folder.release();
-}
-
-// The user's state folder ($XDG_STATE_HOME, else ~/.local/state) when it is
-// the user's own and nobody else may write into it; -1 without such a home.
-int OpenStateFolder()
-{
-    std::string path;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state && state[0] == '/')
-        path = state;
-    else if (home && home[0] == '/')
-        path = std::string(home) + "/.local/state";
-    else
-        return -1;
-    Fd folder(OpenFolderPath(path));
-    if (folder.get() < 0 || !IsUsersFolder(folder.get(), 022))
-        return -1;
-    return folder.release();
-}
-
-// Where the mutex folder goes, somewhere no other user can create it first:
-// the session's runtime folder when it is the user's own, else the user's
-// state folder; only without a usable home, a folder of the user's in /tmp.
-int OpenUserFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        const int folder = OpenPrivateFolder(AT_FDCWD, runtime, false);
-        if (folder >= 0)
-            return folder;
-    }
-    const int state = OpenStateFolder();
-    if (state >= 0)
-        return state;
-    const std::string fallback = "/tmp/velnort-" + std::to_string(::geteuid());
-    return OpenPrivateFolder(AT_FDCWD, fallback.c_str(), true);
-}
-
-int OpenMutexFolder()
-{
-    Fd user(OpenUserFolder());
-    if (user.get() < 0)
-        return -1;
-    return OpenPrivateFolder(user.get(), "velnort-mutex", true);
 }
 
 // The name's lock file: letters kept as they are (names are case-sensitive),
@@ -207,7 +98,7 @@ bool TakeTurn(int fd)
 // and refuses anything but a regular file.
 int OpenLockFile(int folder, const char* name)
 {
-    Fd file(::openat(folder, name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    OwnedFd file(::openat(folder, name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         return -1;
@@ -236,17 +127,17 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR 
     if (fileName.size() > NAME_MAX)
         return Fail(ERROR_FILENAME_EXCED_RANGE);
 
-    Fd folder(OpenMutexFolder());
+    OwnedFd folder(OpenMutexFolder(MutexRootsInUse()));
     if (folder.get() < 0)
         return Fail(ErrorFromErrno(errno));
 
     // Creators take turns: while one tests whether a name is held and then
     // turns its test lock into a shared one, no other may test that name.
-    Fd turn(OpenLockFile(folder.get(), "creating.lock"));
+    OwnedFd turn(OpenLockFile(folder.get(), "creating.lock"));
     if (turn.get() < 0 || !TakeTurn(turn.get()))
         return Fail(ErrorFromErrno(errno));
 
-    Fd lockFile(OpenLockFile(folder.get(), fileName.c_str()));
+    OwnedFd lockFile(OpenLockFile(folder.get(), fileName.c_str()));
     if (lockFile.get() < 0)
         return Fail(ErrorFromErrno(errno));
 

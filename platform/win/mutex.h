@@ -1,14 +1,13 @@
 // Named mutexes, as far as the program uses them: a marker whose existence
 // tells a second copy that the first one runs. Nobody waits on it.
 //
-// A name lives in one user's scope: lock files in a private folder of that
-// user, velnort-mutex, which no other user can make first. It is kept in
-// $XDG_RUNTIME_DIR when that folder is the user's own, else in the user's
-// state folder ($XDG_STATE_HOME, else ~/.local/state, made 0700 when missing)
-// when nobody else may write into it, and only without such a home in
-// /tmp/velnort-<uid>. Every handle holds a shared lock on the name's file, so
-// the mutex exists while any handle of any process is open and vanishes with
-// the last one, also when a process is killed.
+// A name lives in one user's scope: lock files in velnort-mutex, a folder
+// private to that user, placed by the user's id and account alone (see
+// mutex_place.h): in the state folder of the account's home, else in the
+// user's runtime folder, else in /tmp/velnort-<uid>.
+// Every handle holds a shared lock on the name's file, so the mutex exists
+// while any handle of any process is open and vanishes with the last one,
+// also when a process is killed.
 // Names are case-sensitive; bytes outside [A-Za-z0-9._-] are written as %XX in
 // the file name, so a name never leaves the folder.
 #pragma once

@@ -1,6 +1,6 @@
-// The real program where its marker could be blocked: no runtime folder and
-// another user's folder in /tmp, something other than a file under the lock
-// file's name, a process that keeps the creators' turn.
+// Where the real program keeps its marker: the same place for every copy of
+// the user's, however it was started; a place of their own for other users,
+// who cannot stop it; and what a start does where its marker is blocked.
 #include "tests/justone/marker_places.h"
 #include "tests/justone/program_copies.h"
 
@@ -8,10 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -22,59 +21,51 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
 // A start that must not hang ends well within this.
 constexpr auto endTimeout = 20s;
 
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 class JustOneMarker : public ProgramCopies {};
 
-TEST_F(JustOneMarker, WithoutARuntimeFolderTheMarkerIsInTheHomeAndTheStartIsQuick)
+TEST_F(JustOneMarker, CopiesOfTheSameNameMeetWhateverTheirEnvironments)
 {
-    const PrivateHome home;
-    const auto start = Clock::now();
-    const pid_t first = Start(Install("first/velnort"));
-    ASSERT_EQ(WaitMarker(first), home.LockFile("velnort"));
-    const auto started = Clock::now() - start;
-    RecordProperty("start_to_marker_ms", static_cast<int>(Seconds(started) * 1000));
-    EXPECT_LT(started, 1s) << "from start to holding the marker";
-
-    EXPECT_TRUE(EndsByItself(Start(Install("second/velnort"))));
-    EXPECT_TRUE(Running(first));
-}
-
-TEST_F(JustOneMarker, SomethingOtherThanAFileUnderTheLockFilesNameEndsTheStart)
-{
-    const fs::path program = Install("velnort");
-    for (const char* file : {"velnort.mutex", "creating.lock"}) {
-        SCOPED_TRACE(std::string("a FIFO at ") + file);
-        const PrivateRuntime runtime;
-        runtime.MakeMutexFolder();
-        ASSERT_EQ(::mkfifo((runtime.MutexFolder() + "/" + file).c_str(), 0600), 0);
-        EXPECT_TRUE(EndsByItself(Start(program), endTimeout));
+    const TestFolder runtime;  // private, as a session's runtime folder is
+    const TestFolder elsewhere;
+    const std::string state = elsewhere.Folder() + "/state";
+    struct Case {
+        const char* what;
+        Environment first;
+        Environment second;
+    };
+    const Case cases[] = {
+        {"the first with a runtime folder of its own, the second without",
+         {{"XDG_RUNTIME_DIR", runtime.Folder()}}, {{"XDG_RUNTIME_DIR", std::nullopt}}},
+        {"the first without a runtime folder, the second with one",
+         {{"XDG_RUNTIME_DIR", std::nullopt}}, {{"XDG_RUNTIME_DIR", runtime.Folder()}}},
+        {"the second with another home and state folder",
+         {}, {{"HOME", elsewhere.Folder()}, {"XDG_STATE_HOME", state}}},
+        {"the first without a home, the second with another one",
+         {{"HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}}, {{"HOME", elsewhere.Folder()}}},
+    };
+    const fs::path program = Install(Name());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t first = StartWith(program, c.first);
+        ASSERT_EQ(WaitMarker(first), UsersMarker(Name())) << "the marker the first copy holds";
+        EXPECT_TRUE(EndsByItself(StartWith(Install(std::string("second-") + std::to_string(&c - cases) + "/" + Name()), c.second)));
+        EXPECT_TRUE(Running(first));
+        ::kill(first, SIGKILL);
+        EXPECT_TRUE(WaitExit(first).has_value()) << "the first copy did not end when killed";
     }
+    EXPECT_FALSE(fs::exists(runtime.Folder() + "/velnort-mutex"));
+    EXPECT_FALSE(fs::exists(elsewhere.Folder() + "/.local"));
+    EXPECT_FALSE(fs::exists(state));
 }
 
-TEST_F(JustOneMarker, AProcessThatKeepsTheCreatorsTurnEndsTheStartWithinSeconds)
-{
-    const PrivateRuntime runtime;
-    runtime.MakeMutexFolder();
-    const HeldCreatorsTurn turn(runtime);
-    ASSERT_TRUE(turn.Held());
-
-    const auto start = Clock::now();
-    EXPECT_TRUE(EndsByItself(Start(Install("velnort")), endTimeout));
-    RecordProperty("start_to_end_ms", static_cast<int>(Seconds(Clock::now() - start) * 1000));
-}
-
-// The program started as a user of its own, beside another user who has
-// taken the names that user's copies could use in /tmp.
-class JustOneBesideAnotherUser : public ProgramCopies {
+// The program started as a test user of its own: a user number without an
+// account, so without a home, whose markers are in /tmp.
+class JustOneAsATestUser : public ProgramCopies {
 protected:
     void SetUp() override
     {
@@ -86,10 +77,7 @@ protected:
         // A user number of this test's own, so no other test meets its /tmp names.
         user_ = 100000 + ::getpid();
         tmpFolder_ = "/tmp/velnort-" + std::to_string(user_);
-        home_ = folder_ / "home";
-        fs::create_directory(home_);
         GiveToUser(folder_);
-        GiveToUser(home_);
     }
 
     void TearDown() override
@@ -106,12 +94,11 @@ protected:
             fs::remove_all(qtRuntime, ignored);
     }
 
-    // The copies' folder in /tmp, or what the other user left there.
+    // The copies' folder in /tmp, or what another user left there.
     void ClearTmpNames()
     {
         std::error_code ignored;
         fs::remove_all(tmpFolder_, ignored);
-        fs::remove_all(tmpFolder_.string() + "-theirs", ignored);
     }
 
     static bool OpenToOthers(fs::path path)
@@ -125,7 +112,7 @@ protected:
         }
     }
 
-    void GiveToUser(const fs::path& path) { ASSERT_EQ(::chown(path.c_str(), user_, user_), 0) << path; }
+    void GiveToUser(const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), user_, user_), 0) << path; }
 
     // A copy of the program that the user may run.
     fs::path InstallForUser(const std::string& relative)
@@ -136,69 +123,86 @@ protected:
         return program;
     }
 
+    // The user's mutex folder in /tmp, made as the layer makes it.
+    fs::path MakeUsersMutexFolder()
+    {
+        const fs::path mutexFolder = tmpFolder_ / "velnort-mutex";
+        fs::create_directories(mutexFolder);
+        for (const fs::path& folder : {tmpFolder_, mutexFolder}) {
+            ::chmod(folder.c_str(), 0700);
+            GiveToUser(folder);
+        }
+        return mutexFolder;
+    }
+
     uid_t user_ = 0;
     fs::path tmpFolder_;
-    fs::path home_;
-    const ScopedEnv noRuntime_{"XDG_RUNTIME_DIR", nullptr};
-    const ScopedEnv noState_{"XDG_STATE_HOME", nullptr};
 };
 
-constexpr uid_t strangerUser = 54321;
-
-// What the other user leaves at the path where the copies' folder in /tmp would be.
-const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> strangersThings = {
-    {"a folder of theirs",
-     [](const fs::path& path) {
-         fs::create_directory(path);
-         ::chmod(path.c_str(), 0700);
-         (void)::chown(path.c_str(), strangerUser, strangerUser);
-     }},
-    {"a symbolic link to a folder of theirs",
-     [](const fs::path& path) {
-         fs::create_directory(path.string() + "-theirs");
-         (void)::chown((path.string() + "-theirs").c_str(), strangerUser, strangerUser);
-         fs::create_directory_symlink(path.string() + "-theirs", path);
-         (void)::lchown(path.c_str(), strangerUser, strangerUser);
-     }},
-    {"a file of theirs",
-     [](const fs::path& path) {
-         std::ofstream{path};
-         (void)::chown(path.c_str(), strangerUser, strangerUser);
-     }},
-};
-
-TEST_F(JustOneBesideAnotherUser, TheyCannotStopACopyWithAHome)
+TEST_F(JustOneAsATestUser, AnotherUsersCopyOfTheSameNameNeitherMeetsNorStopsOurs)
 {
-    const ScopedEnv home("HOME", home_.c_str());
-    const fs::path program = InstallForUser("velnort");
-    for (const auto& [what, leave] : strangersThings) {
-        SCOPED_TRACE(what);
-        leave(tmpFolder_);
-        const pid_t copy = StartAs(program, user_);
-        EXPECT_EQ(WaitMarker(copy), home_ / ".local/state/velnort-mutex/velnort.mutex");
-        ::kill(copy, SIGKILL);
-        WaitExit(copy);
+    const fs::path program = InstallForUser(Name());
+    for (const bool oursFirst : {true, false}) {
+        SCOPED_TRACE(oursFirst ? "our copy first" : "their copy first");
+        const auto startOurs = [&] { return Start(program); };
+        const auto startTheirs = [&] { return StartAs(program, user_); };
+        const pid_t first = oursFirst ? startOurs() : startTheirs();
+        ASSERT_TRUE(WaitMarker(first)) << "the first copy holds no marker";
+        const pid_t second = oursFirst ? startTheirs() : startOurs();
+        const std::optional<fs::path> secondMarker = WaitMarker(second);
+        ASSERT_TRUE(secondMarker) << "the second copy holds no marker";
+
+        const pid_t ours = oursFirst ? first : second;
+        const pid_t theirs = oursFirst ? second : first;
+        EXPECT_EQ(Marker(ours), UsersMarker(Name()));
+        EXPECT_EQ(Marker(theirs), tmpFolder_ / "velnort-mutex" / (Name() + ".mutex"));
+        EXPECT_TRUE(Running(first));
+        EXPECT_TRUE(Running(second));
+        for (const pid_t pid : {first, second}) {
+            ::kill(pid, SIGKILL);
+            EXPECT_TRUE(WaitExit(pid).has_value()) << "a copy did not end when killed";
+        }
         ClearTmpNames();
     }
-    struct stat info {};
-    ASSERT_EQ(::stat((home_ / ".local/state/velnort-mutex").c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, user_);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
-TEST_F(JustOneBesideAnotherUser, WithoutAHomeTheCopyUsesTmpUnlessTheyTookIt)
+TEST_F(JustOneAsATestUser, WithoutAHomeTheCopyUsesTmpUnlessSomeoneElseTookIt)
 {
-    const ScopedEnv noHome("HOME", nullptr);
-    const fs::path program = InstallForUser("velnort");
+    const fs::path program = InstallForUser(Name());
     const pid_t copy = StartAs(program, user_);
-    EXPECT_EQ(WaitMarker(copy), tmpFolder_ / "velnort-mutex/velnort.mutex");
+    EXPECT_EQ(WaitMarker(copy), tmpFolder_ / "velnort-mutex" / (Name() + ".mutex"));
     ::kill(copy, SIGKILL);
     WaitExit(copy);
     ClearTmpNames();
 
-    // A copy that cannot make its marker does not run.
-    strangersThings.front().second(tmpFolder_);
-    EXPECT_TRUE(EndsByItself(StartAs(program, user_)));
+    // Another user's folder where the user's would be: a copy that cannot
+    // make its marker does not run.
+    fs::create_directory(tmpFolder_);
+    ::chmod(tmpFolder_.c_str(), 0700);
+    ASSERT_EQ(::chown(tmpFolder_.c_str(), 54321, 54321), 0);
+    EXPECT_TRUE(EndsByItself(StartAs(program, user_), endTimeout));
+}
+
+TEST_F(JustOneAsATestUser, SomethingOtherThanAFileUnderTheLockFilesNameEndsTheStart)
+{
+    const fs::path program = InstallForUser(Name());
+    for (const std::string& file : {Name() + ".mutex", std::string("creating.lock")}) {
+        SCOPED_TRACE("a FIFO at " + file);
+        const fs::path fifo = MakeUsersMutexFolder() / file;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        GiveToUser(fifo);
+        EXPECT_TRUE(EndsByItself(StartAs(program, user_), endTimeout));
+        ClearTmpNames();
+    }
+}
+
+TEST_F(JustOneAsATestUser, AProcessThatKeepsTheCreatorsTurnEndsTheStart)
+{
+    const fs::path mutexFolder = MakeUsersMutexFolder();
+    const HeldCreatorsTurn turn(mutexFolder.string());
+    ASSERT_TRUE(turn.Held());
+    GiveToUser(mutexFolder / "creating.lock");
+    EXPECT_TRUE(EndsByItself(StartAs(InstallForUser(Name()), user_), endTimeout));
 }
 
 }  // namespace

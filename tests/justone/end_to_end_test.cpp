@@ -1,5 +1,4 @@
 // The real program, started more than once from copies of its executable.
-#include "tests/justone/marker_places.h"
 #include "tests/justone/program_copies.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +14,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class JustOneEndToEnd : public ProgramCopies {
-protected:
-    PrivateRuntime runtime_;
-};
+class JustOneEndToEnd : public ProgramCopies {};
 
 TEST_F(JustOneEndToEnd, SecondStartEndsItselfAndLeavesTheFirstAlone)
 {
-    const fs::path first = Install("first/velnort");
+    const fs::path first = Install("first/" + Name());
     // Settings as an earlier session left them, dated long ago.
     const fs::path info = folder_ / "first/postinfo.ini";
     const fs::path memo = folder_ / "first/postmemo.ini";
@@ -33,7 +29,7 @@ TEST_F(JustOneEndToEnd, SecondStartEndsItselfAndLeavesTheFirstAlone)
     fs::last_write_time(memo, longAgo);
 
     const pid_t running = Start(first);
-    ASSERT_EQ(WaitMarker(running), runtime_.LockFile("velnort"));
+    ASSERT_EQ(WaitMarker(running), UsersMarker(Name()));
 
     struct Case {
         const char* what;
@@ -41,7 +37,7 @@ TEST_F(JustOneEndToEnd, SecondStartEndsItselfAndLeavesTheFirstAlone)
     };
     const Case cases[] = {
         {"the same file", first},
-        {"the same file name in another folder", Install("other/velnort")},
+        {"the same file name in another folder", Install("other/" + Name())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,15 +49,15 @@ TEST_F(JustOneEndToEnd, SecondStartEndsItselfAndLeavesTheFirstAlone)
     EXPECT_FALSE(fs::exists(folder_ / "other/postinfo.ini"));
     EXPECT_FALSE(fs::exists(folder_ / "other/postmemo.ini"));
     EXPECT_TRUE(Running(running));
-    EXPECT_EQ(Marker(running), runtime_.LockFile("velnort"));
+    EXPECT_EQ(Marker(running), UsersMarker(Name()));
 }
 
 TEST_F(JustOneEndToEnd, CopyUnderAnotherFileNameRunsBeside)
 {
-    const pid_t first = Start(Install("first/velnort"));
-    ASSERT_EQ(WaitMarker(first), runtime_.LockFile("velnort"));
-    const pid_t renamed = Start(Install("renamed/velnort-copy"));
-    ASSERT_EQ(WaitMarker(renamed), runtime_.LockFile("velnort-copy"));
+    const pid_t first = Start(Install("first/" + Name()));
+    ASSERT_EQ(WaitMarker(first), UsersMarker(Name()));
+    const pid_t renamed = Start(Install("renamed/" + Name() + "-copy"));
+    ASSERT_EQ(WaitMarker(renamed), UsersMarker(Name() + "-copy"));
 
     std::this_thread::sleep_for(1s);  // time enough for a quit request to be taken
     EXPECT_TRUE(Running(first));
@@ -70,12 +66,13 @@ TEST_F(JustOneEndToEnd, CopyUnderAnotherFileNameRunsBeside)
 
 TEST_F(JustOneEndToEnd, FileNamesThatDifferInCaseOnlyAreDifferentNames)
 {
-    const pid_t upper = Start(Install("first/Velnort"));
-    ASSERT_EQ(WaitMarker(upper), runtime_.LockFile("Velnort"));
-    const pid_t lower = Start(Install("second/velnort"));
-    ASSERT_EQ(WaitMarker(lower), runtime_.LockFile("velnort"));
+    const std::string upperName = "V" + Name().substr(1);
+    const pid_t upper = Start(Install("first/" + upperName));
+    ASSERT_EQ(WaitMarker(upper), UsersMarker(upperName));
+    const pid_t lower = Start(Install("second/" + Name()));
+    ASSERT_EQ(WaitMarker(lower), UsersMarker(Name()));
 
-    EXPECT_TRUE(EndsByItself(Start(Install("third/Velnort"))));
+    EXPECT_TRUE(EndsByItself(Start(Install("third/" + upperName))));
     EXPECT_TRUE(Running(upper));
     EXPECT_TRUE(Running(lower));
 }

@@ -86,7 +86,7 @@ protected:
         return error;
     }
 
-    PrivateRuntime runtime_;
+    MarkerPlace markers_;
     Recorder recorder_;
     std::unique_ptr<TComponent> root_;
     std::string name_;
@@ -158,8 +158,8 @@ TEST_F(JustOneTest, SecondCopyActsByHandlerAndTerminate)
 TEST_F(JustOneTest, NameThatCannotBeCreatedEndsTheCopyLikeAnotherCopy)
 {
     CreateOther();  // makes the mutex folder and the name's lock file
-    std::filesystem::remove(runtime_.LockFile(name_));
-    std::filesystem::create_directory(runtime_.LockFile(name_));
+    std::filesystem::remove(markers_.LockFile(name_));
+    std::filesystem::create_directory(markers_.LockFile(name_));
 
     ASSERT_NE(Load(true, true), nullptr);
     EXPECT_EQ(recorder_.calls, 1);

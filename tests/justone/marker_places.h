@@ -1,13 +1,16 @@
 // Where a test's mutex markers go: a folder of the test's own, set as the
-// runtime folder or as the home, so that its names meet no other test's and
+// roots of the process's mutexes, so that its names meet no other test's and
 // no running copy of the program.
 #pragma once
+
+#include "platform/win/mutex_place.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -55,11 +58,27 @@ private:
     std::string folder_;
 };
 
-// A test folder and where in it the layer keeps its lock files.
+// Sets the roots of this process's mutexes while it lives (nullopt: the
+// user's own).
+class ScopedMutexRoots {
+public:
+    explicit ScopedMutexRoots(std::optional<MutexRoots> roots) : previous_(SetMutexRootsForTesting(std::move(roots))) {}
+    ~ScopedMutexRoots() { SetMutexRootsForTesting(previous_); }
+    ScopedMutexRoots(const ScopedMutexRoots&) = delete;
+    ScopedMutexRoots& operator=(const ScopedMutexRoots&) = delete;
+
+private:
+    std::optional<MutexRoots> previous_;
+};
+
+// A test folder that holds this process's mutexes while it lives, and where
+// in it the layer keeps its lock files.
 class MarkerPlace : public TestFolder {
 public:
-    explicit MarkerPlace(const std::string& mutexFolder) : mutexFolder_(Folder() + "/" + mutexFolder) {}
+    MarkerPlace() : mutexFolder_(Folder() + "/velnort-mutex") {}
 
+    // The roots that lead to this folder, for another process of the test.
+    MutexRoots Roots() const { return MutexRoots{Folder(), "", ""}; }
     const std::string& MutexFolder() const { return mutexFolder_; }
     // Makes the mutex folder as the layer makes it.
     void MakeMutexFolder() const
@@ -72,34 +91,14 @@ public:
 
 private:
     std::string mutexFolder_;
-};
-
-// The test's folder is the session's runtime folder.
-class PrivateRuntime : public MarkerPlace {
-public:
-    PrivateRuntime() : MarkerPlace("velnort-mutex") {}
-
-private:
-    ScopedEnv runtime_{"XDG_RUNTIME_DIR", Folder().c_str()};
-};
-
-// No runtime folder, and the test's folder is the home, as on a session
-// without one (a remote login, a minimal system).
-class PrivateHome : public MarkerPlace {
-public:
-    PrivateHome() : MarkerPlace(".local/state/velnort-mutex") {}
-
-private:
-    ScopedEnv noRuntime_{"XDG_RUNTIME_DIR", nullptr};
-    ScopedEnv home_{"HOME", Folder().c_str()};
-    ScopedEnv noState_{"XDG_STATE_HOME", nullptr};
+    ScopedMutexRoots roots_{Roots()};
 };
 
 // Keeps the creators' turn in a mutex folder, as a stuck creator would.
 class HeldCreatorsTurn {
 public:
-    explicit HeldCreatorsTurn(const MarkerPlace& place)
-        : fd_(::open((place.MutexFolder() + "/creating.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600))
+    explicit HeldCreatorsTurn(const std::string& mutexFolder)
+        : fd_(::open((mutexFolder + "/creating.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600))
     {
         held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
     }

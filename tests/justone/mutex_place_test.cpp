@@ -1,7 +1,9 @@
-// Where the lock files live when the session has no runtime folder of the
-// user's own: in the user's home, which no other user can write into; in /tmp
-// only without such a home.
+// Where the lock files live: in the state folder of the account's home when
+// it is the user's own, else in the user's runtime folder when it is
+// private, else in a private folder in /tmp; chosen from the user's id and
+// account, whatever the environment says.
 #include "platform/win/mutex.h"
+#include "platform/win/mutex_place.h"
 #include "tests/justone/marker_places.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,113 +31,188 @@ struct stat Status(const std::string& path)
     return info;
 }
 
-// Creates `name` and tells where its lock file went: the folder that holds it.
-std::optional<fs::path> CreatedIn(const std::string& name, const std::vector<fs::path>& candidates)
+void GiveToAnotherUser(const std::string& path)
 {
-    const HANDLE handle = CreateMutexA(nullptr, FALSE, name.c_str());
-    if (handle == 0)
-        return std::nullopt;
-    std::optional<fs::path> found;
-    for (const fs::path& folder : candidates)
-        if (fs::is_regular_file(folder / (name + ".mutex")))
-            found = folder;
-    CloseHandle(handle);
-    return found;
+    ASSERT_EQ(::lchown(path.c_str(), anotherUser, anotherUser), 0) << path;
 }
 
-// A name that no other test or program uses, since /tmp is shared.
-std::string UniqueName(const std::string& what)
+// Three candidate roots in a test folder: a home whose state folder is not
+// made yet, a private runtime folder, and a /tmp place not made yet.
+class Roots : public TestFolder {
+public:
+    Roots()
+    {
+        fs::create_directory(Home());
+        ::chmod(Home().c_str(), 0755);
+        fs::create_directory(Runtime());
+        ::chmod(Runtime().c_str(), 0700);
+    }
+
+    std::string Home() const { return Folder() + "/home"; }
+    std::string State() const { return Home() + "/.local/state"; }
+    std::string Runtime() const { return Folder() + "/runtime"; }
+    std::string Tmp() const { return Folder() + "/tmp"; }
+
+    MutexRoots All() const { return MutexRoots{State(), Runtime(), Tmp()}; }
+
+    // Creates `name` under `roots` and tells which root took its lock file:
+    // "state", "runtime", "tmp", or "none" when the create failed.
+    std::string CreatedIn(const MutexRoots& roots, const std::string& name = "app") const
+    {
+        const ScopedMutexRoots use(roots);
+        const HANDLE handle = CreateMutexA(nullptr, FALSE, name.c_str());
+        std::string found = "none";
+        if (handle == 0)
+            return found;
+        for (const auto& [what, root] : {std::pair{"state", State()}, {"runtime", Runtime()}, {"tmp", Tmp()}})
+            if (fs::is_regular_file(root + "/velnort-mutex/" + name + ".mutex"))
+                found = found == "none" ? what : "more than one root";
+        CloseHandle(handle);
+        return found;
+    }
+};
+
+TEST(MutexPlace, TheStateFolderOfTheHomeComesFirstAndIsMadePrivate)
 {
-    return "velnort-test-" + what + "-" + std::to_string(::getpid());
+    const Roots roots;
+    EXPECT_EQ(roots.CreatedIn(roots.All()), "state");
+    // Every folder it had to make is the user's alone.
+    for (fs::path folder = roots.State() + "/velnort-mutex"; folder != roots.Home(); folder = folder.parent_path()) {
+        EXPECT_EQ(Status(folder).st_mode & 07777, 0700u) << folder;
+        EXPECT_EQ(Status(folder).st_uid, ::geteuid()) << folder;
+    }
+    EXPECT_FALSE(fs::exists(roots.Runtime() + "/velnort-mutex"));
+    EXPECT_FALSE(fs::exists(roots.Tmp()));
 }
 
-const fs::path tmpFolder = "/tmp/velnort-" + std::to_string(::geteuid()) + "/velnort-mutex";
+// A state folder that no copy may use, whatever else is there.
+struct UnusableState {
+    const char* what;
+    bool needsRoot;  // to give a folder to another user
+    // Prepares the test's folders; gives the state root to use.
+    std::function<std::string(const Roots&)> prepare;
+};
 
-TEST(MutexPlace, WithoutARuntimeFolderTheMarkerIsInTheHomesStateFolder)
+const std::vector<UnusableState> unusableStates = {
+    {"no home", false, [](const Roots&) { return std::string(); }},
+    {"a relative home", false, [](const Roots&) { return std::string("relative/home/.local/state"); }},
+    {"a state folder others may write into", false,
+     [](const Roots& roots) {
+         fs::create_directories(roots.State());
+         ::chmod(roots.State().c_str(), 0777);
+         return roots.State();
+     }},
+    {"a state folder its group may write into", false,
+     [](const Roots& roots) {
+         fs::create_directories(roots.State());
+         ::chmod(roots.State().c_str(), 0770);
+         return roots.State();
+     }},
+    {"a state folder of another user", true,
+     [](const Roots& roots) {
+         fs::create_directories(roots.State());
+         GiveToAnotherUser(roots.State());
+         return roots.State();
+     }},
+    {"a home of another user without a state folder", true,
+     [](const Roots& roots) {
+         GiveToAnotherUser(roots.Home());
+         return roots.State();
+     }},
+};
+
+TEST(MutexPlace, WithoutAUsableStateFolderThePrivateRuntimeFolderThenTmp)
 {
-    struct Case {
-        const char* what;
-        const char* stateHome;  // relative to the home; nullptr: unset
-        const char* expected;   // the state folder, relative to the home
-    };
-    const Case cases[] = {
-        {"the default state folder", nullptr, ".local/state"},
-        {"the state folder the user set", "/elsewhere/state", "elsewhere/state"},
-    };
-    for (const Case& c : cases) {
+    for (const UnusableState& c : unusableStates) {
         SCOPED_TRACE(c.what);
-        const PrivateHome home;
-        const std::string stateHome = c.stateHome ? home.Folder() + c.stateHome : "";
-        const ScopedEnv stateVariable("XDG_STATE_HOME", c.stateHome ? stateHome.c_str() : nullptr);
-        const fs::path expected = fs::path(home.Folder()) / c.expected / "velnort-mutex";
-        EXPECT_EQ(CreatedIn("app", {expected, tmpFolder}), expected);
-        // Every folder it had to make is the user's alone.
-        for (fs::path folder = expected; folder != home.Folder(); folder = folder.parent_path()) {
-            EXPECT_EQ(Status(folder).st_mode & 07777, 0700u) << folder;
-            EXPECT_EQ(Status(folder).st_uid, ::geteuid()) << folder;
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        {
+            const Roots roots;
+            const std::string state = c.prepare(roots);
+            const bool hadLocal = fs::exists(roots.Home() + "/.local");
+            EXPECT_EQ(roots.CreatedIn({state, roots.Runtime(), roots.Tmp()}), "runtime");
+            EXPECT_EQ(fs::exists(roots.Home() + "/.local"), hadLocal) << "made in a home it may not use";
+        }
+        {
+            const Roots roots;
+            const std::string state = c.prepare(roots);
+            EXPECT_EQ(roots.CreatedIn({state, "", roots.Tmp()}), "tmp") << "without a runtime folder";
         }
     }
 }
 
-TEST(MutexPlace, ARelativeStateFolderIsIgnored)
-{
-    const PrivateHome home;
-    const ScopedEnv stateVariable("XDG_STATE_HOME", "relative/state");
-    const fs::path expected = home.MutexFolder();
-    EXPECT_EQ(CreatedIn("app", {expected, tmpFolder}), expected);
-}
-
-TEST(MutexPlace, WithoutAUsableHomeTheMarkerIsInTmp)
+TEST(MutexPlace, ARuntimeFolderThatIsNotPrivateIsPassedOver)
 {
     struct Case {
         const char* what;
-        bool needsRoot;  // to give a folder to another user
-        // Prepares the test folder; gives the home to use, none for no home.
-        std::function<std::optional<std::string>(const std::string& folder)> prepare;
+        bool needsRoot;
+        std::function<void(const std::string& runtime)> prepare;
     };
     const std::vector<Case> cases = {
-        {"no home", false, [](const std::string&) { return std::nullopt; }},
-        {"a relative home", false, [](const std::string&) { return "relative/home"; }},
-        {"a state folder others may write into", false,
-         [](const std::string& folder) {
-             fs::create_directories(folder + "/.local/state");
-             ::chmod((folder + "/.local/state").c_str(), 0777);
-             return folder;
+        {"missing", false, [](const std::string& runtime) { fs::remove(runtime); }},
+        {"others may enter it", false, [](const std::string& runtime) { ::chmod(runtime.c_str(), 0755); }},
+        {"a symbolic link to a private folder", false,
+         [](const std::string& runtime) {
+             fs::rename(runtime, runtime + "-target");
+             fs::create_directory_symlink(runtime + "-target", runtime);
          }},
-        {"a state folder its group may write into", false,
-         [](const std::string& folder) {
-             fs::create_directories(folder + "/.local/state");
-             ::chmod((folder + "/.local/state").c_str(), 0770);
-             return folder;
+        {"another user's", true, [](const std::string& runtime) { GiveToAnotherUser(runtime); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const Roots roots;
+        c.prepare(roots.Runtime());
+        EXPECT_EQ(roots.CreatedIn({"", roots.Runtime(), roots.Tmp()}), "tmp");
+        EXPECT_EQ(Status(roots.Tmp()).st_mode & 07777, 0700u);
+    }
+}
+
+TEST(MutexPlace, WhereNoPlaceIsPrivateTheCreateFails)
+{
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const std::string& tmp)> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"a folder others may enter", false,
+         [](const std::string& tmp) {
+             fs::create_directory(tmp);
+             ::chmod(tmp.c_str(), 0755);
          }},
-        {"a state folder of another user", true,
-         [](const std::string& folder) {
-             fs::create_directories(folder + "/.local/state");
-             (void)::chown((folder + "/.local/state").c_str(), anotherUser, anotherUser);
-             return folder;
+        {"a symbolic link to a private folder", false,
+         [](const std::string& tmp) {
+             fs::create_directory(tmp + "-target");
+             ::chmod((tmp + "-target").c_str(), 0700);
+             fs::create_directory_symlink(tmp + "-target", tmp);
          }},
-        {"the home of another user", true,
-         [](const std::string& folder) {
-             fs::create_directory(folder + "/theirs");
-             (void)::chown((folder + "/theirs").c_str(), anotherUser, anotherUser);
-             return folder + "/theirs";
+        {"a file", false, [](const std::string& tmp) { std::ofstream{tmp}; }},
+        {"a folder of another user", true,
+         [](const std::string& tmp) {
+             fs::create_directory(tmp);
+             ::chmod(tmp.c_str(), 0700);
+             GiveToAnotherUser(tmp);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsRoot && ::geteuid() != 0)
             continue;
-        const PrivateHome place;
-        const std::optional<std::string> home = c.prepare(place.Folder());
-        const ScopedEnv homeVariable("HOME", home ? home->c_str() : nullptr);
-        const std::string name = UniqueName("no-home");
-        EXPECT_EQ(CreatedIn(name, {tmpFolder}), tmpFolder);
-        fs::remove(tmpFolder / (name + ".mutex"));
-        EXPECT_FALSE(fs::exists(place.Folder() + "/theirs/.local")) << "made in another user's home";
+        const Roots roots;
+        c.prepare(roots.Tmp());
+        const ScopedMutexRoots use(MutexRoots{"", "", roots.Tmp()});
+        SetLastError(0);
+        EXPECT_EQ(CreateMutexA(nullptr, FALSE, "app"), 0u);
+        EXPECT_NE(GetLastError(), 0u);
+        EXPECT_FALSE(fs::exists(roots.Tmp() + "/velnort-mutex"));
+        EXPECT_FALSE(fs::exists(roots.Tmp() + "-target/velnort-mutex"));
     }
 }
 
-TEST(MutexPlace, AMutexFolderInTheHomeThatIsNotPrivateIsRefused)
+TEST(MutexPlace, AMutexFolderInTheStateFolderThatIsNotPrivateIsRefused)
 {
     struct Case {
         const char* what;
@@ -158,7 +235,7 @@ TEST(MutexPlace, AMutexFolderInTheHomeThatIsNotPrivateIsRefused)
          [](const std::string& mutexFolder) {
              fs::create_directory(mutexFolder);
              ::chmod(mutexFolder.c_str(), 0700);
-             (void)::chown(mutexFolder.c_str(), anotherUser, anotherUser);
+             GiveToAnotherUser(mutexFolder);
          }},
         {"a file", false, [](const std::string& mutexFolder) { std::ofstream{mutexFolder}; }},
     };
@@ -166,14 +243,53 @@ TEST(MutexPlace, AMutexFolderInTheHomeThatIsNotPrivateIsRefused)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && ::geteuid() != 0)
             continue;
-        const PrivateHome home;
-        fs::create_directories(fs::path(home.MutexFolder()).parent_path());
-        c.prepare(home.MutexFolder());
-        const std::string name = UniqueName("refused");
-        SetLastError(0);
-        EXPECT_EQ(CreateMutexA(nullptr, FALSE, name.c_str()), 0u);
-        EXPECT_NE(GetLastError(), 0u);
-        EXPECT_FALSE(fs::exists(tmpFolder / (name + ".mutex"))) << "went to /tmp instead";
+        const Roots roots;
+        fs::create_directories(roots.State());
+        ::chmod(roots.State().c_str(), 0700);
+        c.prepare(roots.State() + "/velnort-mutex");
+        EXPECT_EQ(roots.CreatedIn(roots.All()), "none");
+        EXPECT_FALSE(fs::exists(roots.Runtime() + "/velnort-mutex")) << "went to the runtime folder instead";
+        EXPECT_FALSE(fs::exists(roots.Tmp())) << "went to /tmp instead";
+    }
+}
+
+// The home in the password database, not $HOME.
+std::string AccountHome()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+TEST(MutexPlace, TheUsersRootsComeFromTheAccountWhateverTheEnvironment)
+{
+    const std::string uid = std::to_string(::geteuid());
+    const std::string home = AccountHome();
+    if (home.empty() || home[0] != '/')
+        GTEST_SKIP() << "the user has no home in the password database";
+    const TestFolder elsewhere;
+    struct Case {
+        const char* what;
+        const char* runtime;  // XDG_RUNTIME_DIR; nullptr: unset
+        const char* home;     // HOME
+        const char* state;    // XDG_STATE_HOME
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, nullptr},
+        {"a runtime folder of the session's", elsewhere.Folder().c_str(), home.c_str(), nullptr},
+        {"another home and state folder", nullptr, elsewhere.Folder().c_str(), elsewhere.Folder().c_str()},
+        {"relative folders", "run", "home", "state"},
+    };
+    const ScopedMutexRoots usersOwn(std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        const ScopedEnv homeVariable("HOME", c.home);
+        const ScopedEnv state("XDG_STATE_HOME", c.state);
+        const MutexRoots roots = UsersMutexRoots();
+        EXPECT_EQ(roots.state, home + "/.local/state");
+        EXPECT_EQ(roots.runtime, "/run/user/" + uid);
+        EXPECT_EQ(roots.tmp, "/tmp/velnort-" + uid);
+        EXPECT_EQ(MutexRootsInUse().state, roots.state);
     }
 }
 

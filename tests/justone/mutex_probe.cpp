@@ -1,8 +1,10 @@
 // Another process that uses a named mutex: waits for a byte on its input,
-// creates the mutex named by its argument, prints "created", "existed" or
+// creates the mutex named by its first argument under the roots its others
+// name (state, runtime and tmp folders), prints "created", "existed" or
 // "failed <last error>", and keeps the handle until its input ends (or it is
 // killed).
 #include "platform/win/mutex.h"
+#include "platform/win/mutex_place.h"
 
 #include <cstdio>
 
@@ -10,8 +12,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 5)
         return 2;
+    SetMutexRootsForTesting(MutexRoots{argv[2], argv[3], argv[4]});
     char go;
     if (::read(0, &go, 1) != 1)
         return 2;

@@ -55,10 +55,10 @@ TEST(MutexStall, SomethingOtherThanAFileUnderTheLockFilesNameIsRefusedAtOnce)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && ::geteuid() != 0)
             continue;
-        const PrivateRuntime runtime;
-        runtime.MakeMutexFolder();
-        c.make(runtime.MutexFolder() + "/" + c.file);
-        Probe probe("app");
+        const MarkerPlace markers;
+        markers.MakeMutexFolder();
+        c.make(markers.MutexFolder() + "/" + c.file);
+        Probe probe("app", markers.Roots());
         probe.Go();
         EXPECT_EQ(probe.Result(probeSeconds), "failed 6") << "what the create of the probe gave within " << probeSeconds << " s";
         probe.Kill();
@@ -67,12 +67,12 @@ TEST(MutexStall, SomethingOtherThanAFileUnderTheLockFilesNameIsRefusedAtOnce)
 
 TEST(MutexStall, ACreatorThatKeepsItsTurnStopsTheCreateWithinSeconds)
 {
-    const PrivateRuntime runtime;
-    runtime.MakeMutexFolder();
-    HeldCreatorsTurn turn(runtime);
+    const MarkerPlace markers;
+    markers.MakeMutexFolder();
+    HeldCreatorsTurn turn(markers.MutexFolder());
     ASSERT_TRUE(turn.Held());
 
-    Probe probe("app");
+    Probe probe("app", markers.Roots());
     const auto start = std::chrono::steady_clock::now();
     probe.Go();
     const std::string result = probe.Result(probeSeconds);
@@ -84,12 +84,12 @@ TEST(MutexStall, ACreatorThatKeepsItsTurnStopsTheCreateWithinSeconds)
 
 TEST(MutexStall, ACreatorsShortTurnIsWaitedFor)
 {
-    const PrivateRuntime runtime;
-    runtime.MakeMutexFolder();
-    HeldCreatorsTurn turn(runtime);
+    const MarkerPlace markers;
+    markers.MakeMutexFolder();
+    HeldCreatorsTurn turn(markers.MutexFolder());
     ASSERT_TRUE(turn.Held());
 
-    Probe probe("app");
+    Probe probe("app", markers.Roots());
     probe.Go();
     std::this_thread::sleep_for(300ms);
     turn.Release();

@@ -15,7 +15,7 @@ namespace {
 
 class MutexTest : public ::testing::Test {
 protected:
-    PrivateRuntime runtime;
+    MarkerPlace markers;
 
     // Creates the mutex and tells whether it existed; the handle stays open.
     DWORD Create(const std::string& name, HANDLE* handle = nullptr)
@@ -78,10 +78,10 @@ TEST_F(MutexTest, EveryNameStaysInsideTheMutexFolderAndKeepsItsIdentity)
 
     namespace fs = std::filesystem;
     std::vector<std::string> top;
-    for (const auto& entry : fs::directory_iterator(runtime.Folder()))
+    for (const auto& entry : fs::directory_iterator(markers.Folder()))
         top.push_back(entry.path().filename().string());
     EXPECT_EQ(top, std::vector<std::string>{"velnort-mutex"});
-    for (const auto& entry : fs::recursive_directory_iterator(runtime.Folder() + "/velnort-mutex"))
+    for (const auto& entry : fs::recursive_directory_iterator(markers.Folder() + "/velnort-mutex"))
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
 }
 
@@ -89,7 +89,7 @@ TEST_F(MutexTest, MutexFolderIsPrivate)
 {
     EXPECT_EQ(Create("app"), 0u);
     struct stat info {};
-    ASSERT_EQ(::stat((runtime.Folder() + "/velnort-mutex").c_str(), &info), 0);
+    ASSERT_EQ(::stat((markers.Folder() + "/velnort-mutex").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
 }
 
@@ -117,7 +117,7 @@ TEST_F(MutexTest, UnusableNamesGiveNoHandle)
 TEST_F(MutexTest, NameBorneByAnotherKindOfObjectGivesNoHandle)
 {
     EXPECT_EQ(Create("warmup"), 0u);  // makes the mutex folder
-    std::filesystem::create_directory(runtime.LockFile("taken"));
+    std::filesystem::create_directory(markers.LockFile("taken"));
     SetLastError(0);
     EXPECT_EQ(CreateMutexA(nullptr, FALSE, "taken"), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -134,29 +134,18 @@ TEST_F(MutexTest, CloseHandleRefusesUnknownAndClosedHandles)
     EXPECT_FALSE(CloseHandle(0));
 }
 
-TEST_F(MutexTest, UnsafeRuntimeFolderIsNotUsed)
-{
-    ::chmod(runtime.Folder().c_str(), 0777);
-    const TestFolder home;
-    const ScopedEnv homeVariable("HOME", home.Folder().c_str());
-    const ScopedEnv noState("XDG_STATE_HOME", nullptr);
-    EXPECT_EQ(Create("app"), 0u);
-    EXPECT_FALSE(std::filesystem::exists(runtime.Folder() + "/velnort-mutex"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(home.Folder() + "/.local/state/velnort-mutex/app.mutex"));
-}
-
 TEST_F(MutexTest, AnotherProcessSeesTheMutexWhileAHandleIsOpen)
 {
     HANDLE h;
     Create("shared", &h);
     {
-        Probe probe("shared");
+        Probe probe("shared", markers.Roots());
         probe.Go();
         EXPECT_EQ(probe.Result(), "existed");
     }
     CloseHandle(h);
 
-    Probe holder("shared");
+    Probe holder("shared", markers.Roots());
     holder.Go();
     EXPECT_EQ(holder.Result(), "created");
     EXPECT_EQ(Create("shared"), ERROR_ALREADY_EXISTS);
@@ -165,7 +154,7 @@ TEST_F(MutexTest, AnotherProcessSeesTheMutexWhileAHandleIsOpen)
 TEST_F(MutexTest, EndedOrKilledHolderLeavesNoName)
 {
     for (const bool kill : {false, true}) {
-        Probe holder("holder");
+        Probe holder("holder", markers.Roots());
         holder.Go();
         ASSERT_EQ(holder.Result(), "created");
         kill ? holder.Kill() : holder.Finish();
@@ -179,7 +168,7 @@ TEST_F(MutexTest, StartedProgramsDoNotInheritTheHandle)
 {
     HANDLE h;
     Create("parent", &h);
-    Probe child("unrelated");  // started while the handle is open
+    Probe child("unrelated", markers.Roots());  // started while the handle is open
     child.Go();
     ASSERT_EQ(child.Result(), "created");  // it runs: its start is complete
     CloseHandle(h);
@@ -194,7 +183,7 @@ TEST_F(MutexTest, OfCopiesStartingTogetherExactlyOneCreates)
         const std::string name = "race" + std::to_string(round);
         std::vector<std::unique_ptr<Probe>> probes;
         for (int i = 0; i < copies; ++i)
-            probes.push_back(std::make_unique<Probe>(name));
+            probes.push_back(std::make_unique<Probe>(name, markers.Roots()));
         for (const auto& probe : probes)
             probe->Go();
         int created = 0, existed = 0;

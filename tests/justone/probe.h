@@ -1,6 +1,8 @@
-// Drives a mutex_probe process: start it, let it create its mutex, read what
-// it found, then let it end or kill it.
+// Drives a mutex_probe process: start it, let it create its mutex under the
+// given roots, read what it found, then let it end or kill it.
 #pragma once
+
+#include "platform/win/mutex_place.h"
 
 #include <csignal>
 #include <string>
@@ -15,7 +17,7 @@ extern char** environ;
 
 class Probe {
 public:
-    explicit Probe(const std::string& name)
+    Probe(const std::string& name, const MutexRoots& roots)
     {
         int input[2], output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
@@ -28,7 +30,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, output[0]);
         std::string program = MUTEX_PROBE;
         std::string argument = name;
-        char* argv[] = {program.data(), argument.data(), nullptr};
+        MutexRoots where = roots;
+        char* argv[] = {program.data(), argument.data(), where.state.data(), where.runtime.data(), where.tmp.data(), nullptr};
         if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);

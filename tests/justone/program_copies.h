@@ -1,6 +1,12 @@
 // Copies of the real program, started as the user starts them, and what the
 // kernel tells of them: which marker each holds, whether it ended by itself.
+// Every copy of the program of a user's that bears the same file name meets
+// the same marker, so a test names its copies after its own folder: they
+// meet no other test's copies and no copy the user runs.
 #pragma once
+
+#include "platform/win/mutex_place.h"
+#include "platform/win/owned_fd.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +15,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
@@ -32,6 +40,7 @@ protected:
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         std::string pattern = (std::filesystem::temp_directory_path() / "velnort-e2e-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
+        name_ = folder_.filename().string();
     }
 
     void TearDown() override
@@ -40,8 +49,15 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        // The markers the copies left in the user's mutex folder.
+        std::error_code ignored;
+        for (const std::string& name : names_)
+            std::filesystem::remove(UsersMutexFolder() / (name + ".mutex"), ignored);
         std::filesystem::remove_all(folder_);
     }
+
+    // A program file name of this test's own.
+    const std::string& Name() const { return name_; }
 
     // A copy of the program at `relative` inside the test's folder.
     std::filesystem::path Install(const std::string& relative)
@@ -50,15 +66,50 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::copy_file(VELNORT_EXE, path);
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        names_.insert(path.filename().string());
         return path;
     }
 
-    pid_t Start(const std::filesystem::path& program)
+    // The folder where this user's copies keep their markers, as the layer
+    // finds it from the user's account.
+    static std::filesystem::path UsersMutexFolder()
     {
+        const OwnedFd folder(OpenMutexFolder(UsersMutexRoots()));
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder.get()), error);
+    }
+
+    // The marker a copy of the user's named `name` holds.
+    static std::filesystem::path UsersMarker(const std::string& name) { return UsersMutexFolder() / (name + ".mutex"); }
+
+    pid_t Start(const std::filesystem::path& program) { return StartWith(program, {}); }
+
+    // Starts `program` with the environment changed: each variable set to
+    // its value, or unset for none.
+    pid_t StartWith(const std::filesystem::path& program,
+                    const std::vector<std::pair<std::string, std::optional<std::string>>>& changes)
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const auto equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        for (const auto& [name, value] : changes)
+            value ? void(variables[name] = *value) : void(variables.erase(name));
+        std::vector<std::string> texts;
+        for (const auto& [name, value] : variables)
+            texts.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& text : texts)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+
         const std::string text = program.string();
         char* argv[] = {const_cast<char*>(text.c_str()), nullptr};
         pid_t pid = -1;
-        EXPECT_EQ(::posix_spawn(&pid, text.c_str(), nullptr, nullptr, argv, environ), 0);
+        EXPECT_EQ(::posix_spawn(&pid, text.c_str(), nullptr, nullptr, argv, envp.data()), 0);
         started_.push_back(pid);
         return pid;
     }
@@ -157,6 +208,8 @@ protected:
     }
 
     std::filesystem::path folder_;
+    std::string name_;
+    std::set<std::string> names_;
     std::vector<pid_t> started_;
     std::map<pid_t, int> ended_;
 };
