@@ -59,6 +59,8 @@ bool Measure(const char* program, int runs, Sample& median)
 
 // The main window's program copied into a new folder, where it finds a
 // description file of one line of `bytes` bytes. The folder goes with it.
+// Its file name is not the program's, so a copy of the program that runs
+// meanwhile does not stop it.
 class ProgramWithDescription {
 public:
     explicit ProgramWithDescription(std::size_t bytes)
@@ -67,7 +69,7 @@ public:
         if (!mkdtemp(pattern.data()))
             return;
         folder_ = pattern;
-        fs::copy_file(VELNORT_WINDOW, folder_ / "velnort");
+        fs::copy_file(VELNORT_WINDOW, folder_ / "velnort-bench");
         std::ofstream(folder_ / "postmemo.ini", std::ios::binary) << std::string(bytes, 'a');
     }
     ~ProgramWithDescription()
@@ -75,7 +77,7 @@ public:
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
-    std::string Path() const { return (folder_ / "velnort").string(); }
+    std::string Path() const { return (folder_ / "velnort-bench").string(); }
 
 private:
     fs::path folder_;

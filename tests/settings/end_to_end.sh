@@ -35,6 +35,6 @@ start_program
 close_program
 cmp "$work/postinfo.first" "$work/program/postinfo.ini" || fail "postinfo.ini changed: details not restored"
 cmp "$work/postmemo.first" "$work/program/postmemo.ini" || fail "postmemo.ini changed: description not restored"
-[ "$(ls "$work/program")" = "$(printf 'postinfo.ini\npostmemo.ini\nvelnort')" ] \
+[ "$(LC_ALL=C ls "$work/program")" = "$(printf 'postinfo.ini\npostmemo.ini\n%s' "$(basename "$program")")" ] \
   || fail "unexpected files beside the program: $(ls "$work/program")"
 echo "settings end-to-end: passed"

@@ -3,7 +3,10 @@
 # directory, and closed by a close request as a window manager sends it.
 # Usage: program_on_x_begin <velnort> <send_close_request> <name for the folder>
 # Then: start_program (sets window), close_program; $work is the folder, with
-# the copy in $work/program. fail "<text>" ends the test.
+# the copy at $program in $work/program. fail "<text>" ends the test.
+# Every copy of one file name that the user starts shares one single-instance
+# marker, so the copy is named after $work: a copy of the program the user
+# runs, or the same test of another build, cannot stop it.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -11,7 +14,20 @@ program_on_x_cleanup() {
   [ -n "${program_pid:-}" ] && kill -9 "$program_pid" 2>/dev/null || true
   for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  forget_marker
   rm -rf "$work"
+}
+
+# Removes the copy's lock file from wherever the layer may have made it: the
+# state folder of the account's home, the runtime folder, the /tmp fallback.
+forget_marker() {
+  local uid home folder
+  [ -n "${program:-}" ] || return 0
+  uid=$(id -u)
+  home=$(getent passwd "$uid" | cut -d: -f6)
+  for folder in ${home:+"$home/.local/state"} "/run/user/$uid" "/tmp/velnort-$uid"; do
+    rm -f "$folder/velnort-mutex/$(basename "$program").mutex"
+  done
 }
 
 program_on_x_begin() {
@@ -22,11 +38,8 @@ program_on_x_begin() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/velnort-$3-XXXXXX")
   trap program_on_x_cleanup EXIT
   mkdir "$work/program" "$work/current"
-  # A runtime folder of its own, so a copy of the program the user is running
-  # (same file name, same single-instance marker) cannot stop this one.
-  mkdir -m 700 "$work/runtime"
-  export XDG_RUNTIME_DIR="$work/runtime"
-  cp "$1" "$work/program/velnort"
+  program="$work/program/$(basename "$work")"
+  cp "$1" "$program"
 
   # Xvfb picks a free display and writes its number to fd 3.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -47,7 +60,7 @@ start_helper() {
 
 # Started from another current directory: the settings live beside the program.
 start_program() {
-  (cd "$work/current" && exec "$work/program/velnort") &
+  (cd "$work/current" && exec "$program") &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "Tavimor V1.5" | head -n1) \
     || fail "the main window did not appear"
