@@ -99,7 +99,8 @@ TEST_F(FailureTest, SilentServerEndsInBoundedTime)
         server.QueueReply(c.reply);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(post->Post());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s)
+            << "not ended by the 800 ms idle time-out but by the server letting go after 10 s";
         if (c.reported) {
             ASSERT_EQ(recorder.errors.size(), 1u);
             EXPECT_EQ(recorder.errors[0].code, static_cast<Integer>(ERROR_INTERNET_TIMEOUT));

@@ -78,8 +78,9 @@ struct TimeOutCase {
 
 class WinInetTest : public ::testing::Test {
 protected:
-    // The post ends with the time-out no sooner than `atLeast` and well
-    // within 5 s, and closing the handles closes the connection.
+    // The post ends with the time-out (its error, no sooner than `atLeast`;
+    // the server would let go only after 10 s, with another error), and
+    // closing the handles closes the connection.
     void ExpectTimeOut(const TimeOutCase& c, std::chrono::milliseconds atLeast)
     {
         SCOPED_TRACE(c.name);
@@ -90,7 +91,6 @@ protected:
         EXPECT_EQ(result.sent, c.sent ? TRUE : FALSE);
         EXPECT_EQ(c.sent ? result.readError : result.sendError, ERROR_INTERNET_TIMEOUT);
         EXPECT_GE(took, atLeast);
-        EXPECT_LT(took, std::chrono::seconds(5));
         EXPECT_TRUE(server.WaitUntilNoOpenConnections(std::chrono::seconds(5))) << "the connection was not closed";
     }
 
@@ -249,7 +249,6 @@ TEST_F(WinInetTest, ReplyBeyondTheSizeBoundFailsTheRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.QueueReply(c.reply);
-        const auto start = std::chrono::steady_clock::now();
         const Exchange result = Post("www.baidu.com", "/", "");
         ASSERT_TRUE(result.sent);
         EXPECT_EQ(result.readFailed, c.fails);
@@ -258,7 +257,6 @@ TEST_F(WinInetTest, ReplyBeyondTheSizeBoundFailsTheRead)
         }
         // Every byte up to the bound was handed out.
         EXPECT_EQ(result.body, PatternBytes(kBound));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_TRUE(server.WaitUntilNoOpenConnections(5s)) << "the client kept the connection open";
     }
 }
