@@ -368,6 +368,36 @@ TEST_F(WinInetTest, BadlyFramedReplyFailsTheFirstRead)
     }
 }
 
+TEST_F(WinInetTest, SoundlyFramedRepliesArriveAsTheyCame)
+{
+    // What the checks of the framing let through; a content coding stays.
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"the same Content-Length twice",
+         Reply::Framed(200, {"Content-Length: 4", "Content-Length: 4", "Connection: close"}, "abcd"), "abcd"},
+        {"Chunked in capitals",
+         Reply::Framed(200, {"Transfer-Encoding: Chunked", "Connection: close"}, ChunkedBody({"ab", "cd"})), "abcd"},
+        {"an interim reply first",
+         Reply().Send("HTTP/1.1 102 Processing\r\n\r\n").Send(ReplyHead(200, 4) + "abcd"), "abcd"},
+        {"Content-Encoding gzip",
+         Reply::Framed(200, {"Content-Encoding: gzip", "Content-Length: 46", "Connection: close"},
+                       kGzipOfTenThousandAs),
+         kGzipOfTenThousandAs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent);
+        EXPECT_FALSE(result.readFailed) << "read failed with " << result.readError;
+        EXPECT_EQ(result.body, c.body);
+    }
+}
+
 TEST_F(WinInetTest, HeadEndsWithTheReplysHeaders)
 {
     // The Content-Length of a reply to HEAD announces a body that never comes.
