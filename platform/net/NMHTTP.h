@@ -3,12 +3,15 @@
 // Get fetches a URL with HTTP/1.0, following redirects, and stores the final
 // reply's body whatever its status: in the file named by Body when
 // InputFileMode is True, else in Body itself. The address's path and query
-// go out byte for byte as given, blanks, "#" and GBK bytes included. The
-// message loop runs while it waits. Every failure to reach the server or to
+// go out byte for byte as given, blanks, "#" and GBK bytes included; a
+// relative redirect is resolved against them as they went out. The message
+// loop runs while it waits. Every failure to reach the server or to
 // complete the transfer raises an exception, and so do TimeOut milliseconds
-// without any progress, a reply body beyond the transfer bounds' size and a
-// GET not done within their total time (platform/net/transfer_bounds.h).
-// The proxy comes from the system's settings (http_proxy / no_proxy).
+// without any progress, a reply whose head frames its body unsoundly, a
+// reply body beyond the transfer bounds' size and a GET whose transfers
+// together run beyond their total time (platform/net/curl_transfer.h).
+// The proxy comes from the system's settings (http_proxy / no_proxy), for
+// every address of a redirect chain alike.
 #pragma once
 
 #include "platform/vcl/classes.h"

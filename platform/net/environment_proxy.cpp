@@ -29,17 +29,21 @@ std::string Upper(std::string text)
     return text;
 }
 
+// An entry "address" or "address/bits" for a numeric host, as libcurl
+// reads it: the bits are the number at the start of what follows the "/"
+// (none: 0); 0 and 32 bits compare the whole address, more than 32 (or a
+// negative count) match nothing.
 bool InIpv4Range(const std::string& host, std::string_view entry)
 {
     const std::size_t slash = entry.find('/');
     const std::string network(entry.substr(0, slash));
-    const int bits = slash == std::string_view::npos ? 32 : std::atoi(std::string(entry.substr(slash + 1)).c_str());
+    const long bits = slash == std::string_view::npos ? 0 : std::atol(std::string(entry.substr(slash + 1)).c_str());
     in_addr address{};
     in_addr base{};
     if (bits < 0 || bits > 32 || inet_pton(AF_INET, host.c_str(), &address) != 1
         || inet_pton(AF_INET, network.c_str(), &base) != 1)
         return false;
-    const std::uint32_t mask = bits == 0 ? 0 : ~std::uint32_t{0} << (32 - bits);
+    const std::uint32_t mask = bits == 0 ? ~std::uint32_t{0} : ~std::uint32_t{0} << (32 - bits);
     return (ntohl(address.s_addr) & mask) == (ntohl(base.s_addr) & mask);
 }
 

@@ -13,10 +13,10 @@
 
 #include <string>
 
-// Points `easy` at the server of `server` (its scheme, host and port; its
-// path serves only to resolve a relative redirect) and has it send `target`,
-// which begins with "/", unchanged: as it is to the server, behind
-// "scheme://host[:port]" to an HTTP proxy. `server` must outlive the
-// transfer. False when the address has no host, or when `target` holds a
-// line break or a zero byte, which no request line can carry.
+// Points `easy` at the server of `server` (its scheme, host and port) and
+// has it send `target`, which begins with "/", unchanged: as it is to the
+// server, behind "scheme://host[:port]" to an HTTP proxy. `server` must
+// outlive the transfer. False when the address has no host, or when
+// `target` holds a line break or a zero byte, which no request line can
+// carry.
 bool SendTargetAsGiven(CURL* easy, CURLU* server, const std::string& target);

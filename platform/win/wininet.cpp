@@ -1,9 +1,8 @@
 #include "platform/win/wininet.h"
 
-#include "platform/win/http_exchange.h"
+#include "platform/net/curl_transfer.h"
+#include "platform/win/internet_error_code.h"
 #include "platform/win/kernel.h"
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,11 +32,10 @@ struct Connection : Handle {
 };
 
 struct RequestHandle : Handle {
-    explicit RequestHandle(HttpExchange::Request request)
-        : exchange(std::move(request), {connectTimeoutMs.load(), idleTimeoutMs.load()})
-    {
-    }
-    HttpExchange exchange;
+    // Filled by the open; the send adds its headers and body and starts it.
+    CurlTransfer::Request request;
+    std::unique_ptr<CurlTransfer> transfer;
+    bool headersReceived = false;
 };
 
 // Open handles: a handle is the address of its object, checked here before use.
@@ -67,8 +66,9 @@ T* Find(HINTERNET key)
     return typed;
 }
 
-BOOL Result(DWORD error)
+BOOL Result(TransferFailure failure)
 {
+    const DWORD error = InternetErrorCode(failure);
     SetLastError(error);
     return error == 0 ? TRUE : FALSE;
 }
@@ -96,11 +96,6 @@ std::vector<std::string> HeaderLines(LPCSTR headers, DWORD length)
 
 HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD flags)
 {
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!curlReady) {
-        SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
-        return nullptr;
-    }
     if (accessType != INTERNET_OPEN_TYPE_PRECONFIG || proxy || proxyBypass || flags != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -140,15 +135,24 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    HttpExchange::Request request;
+    const std::string method = verb && *verb ? verb : "GET";
+    if (method != "GET" && method != "HEAD" && method != "POST") {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto handle = std::make_unique<RequestHandle>();
+    CurlTransfer::Request& request = handle->request;
+    request.address.scheme = "http";
+    request.address.host = connection->server;
+    request.address.port = connection->port;
+    request.address.target = objectName && *objectName ? objectName : "/";
+    request.method = method;
     request.agent = connection->agent;
-    request.host = connection->server;
-    request.port = connection->port;
-    request.verb = verb && *verb ? verb : "GET";
-    request.target = objectName ? objectName : "";
     request.http10 = http10;
+    request.connectTimeoutMs = connectTimeoutMs;
+    request.idleTimeoutMs = idleTimeoutMs;
     SetLastError(0);
-    return Register(std::make_unique<RequestHandle>(std::move(request)));
+    return Register(std::move(handle));
 }
 
 BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
@@ -163,10 +167,17 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string body;
+    if (handle->transfer) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return FALSE;
+    }
+    handle->request.headers = HeaderLines(headers, headersLength);
     if (optional)
-        body.assign(static_cast<const char*>(optional), optionalLength);
-    return Result(handle->exchange.Send(HeaderLines(headers, headersLength), std::move(body)));
+        handle->request.body.assign(static_cast<const char*>(optional), optionalLength);
+    handle->transfer = std::make_unique<CurlTransfer>(std::move(handle->request));
+    const TransferFailure failure = handle->transfer->Send();
+    handle->headersReceived = failure == TransferFailure::None;
+    return Result(failure);
 }
 
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read)
@@ -179,10 +190,14 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read)
     RequestHandle* handle = Find<RequestHandle>(file);
     if (!handle)
         return FALSE;
+    if (!handle->headersReceived) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return FALSE;
+    }
     std::size_t got = 0;
-    const DWORD error = handle->exchange.Read(static_cast<char*>(buffer), toRead, got);
+    const TransferFailure failure = handle->transfer->Read(static_cast<char*>(buffer), toRead, got);
     *read = static_cast<DWORD>(got);
-    return Result(error);
+    return Result(failure);
 }
 
 BOOL InternetCloseHandle(HINTERNET internet)

@@ -10,8 +10,11 @@
 // (connect 60 s; then 30 s without any byte sent or received), which
 // InternetSetOptionA can change for the whole process, and every request by
 // the transfer bounds (platform/net/transfer_bounds.h): a reply body beyond
-// their size fails the read that reaches it, and a request not done within
-// their total time fails as one that timed out.
+// their size fails the read that reaches it, and a request whose transfer
+// has not ended within their total time (the time spent inside this
+// library's calls, not the caller's between them) fails as one that timed
+// out. Requests run over the layer's libcurl driver
+// (platform/net/curl_transfer.h).
 #pragma once
 
 #include "platform/win/windows.h"
@@ -53,9 +56,11 @@ HINTERNET InternetConnectA(HINTERNET internet, LPCSTR serverName, INTERNET_PORT 
                            LPCSTR password, DWORD service, DWORD flags, DWORD_PTR context);
 
 // A request for `objectName` (the path and query, sent as given; "/" when
-// empty) with `verb` ("GET" when NULL). `version` NULL is HTTP/1.1;
-// "HTTP/1.0" is the other choice. Referrer, accept types and flags are not
-// used by this library.
+// empty) with `verb`: "GET" (also when NULL), "HEAD" or "POST"; other verbs,
+// whose replies may follow framing rules of their own, are refused with
+// ERROR_INVALID_PARAMETER. `version` NULL is HTTP/1.1; "HTTP/1.0" is the
+// other choice. Referrer, accept types and flags are not used by this
+// library.
 HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LPCSTR version,
                            LPCSTR referrer, LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context);
 
@@ -68,11 +73,15 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
 BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
                       DWORD optionalLength);
 
-// Reads the reply body (chunked replies decoded, nothing else changed). Each
-// call fills all `toRead` bytes unless the body ends first, so a shorter
-// count (0 at the end) means the body is complete. FALSE with the last error
-// set when the body cannot be read to its end: the connection broke, the
-// body is shorter than its Content-Length, or the wait timed out.
+// Reads the reply body (chunked replies decoded, nothing else changed; none
+// after HEAD). Each call fills all `toRead` bytes unless the body ends
+// first, so a shorter count (0 at the end) means the body is complete.
+// FALSE with the last error set when the body cannot be read to its end:
+// the connection broke, the body is shorter than its Content-Length, the
+// wait timed out, or the reply's head frames its body unsoundly (a
+// Content-Length that is not one number, a transfer coding other than
+// chunked, a switch to another protocol: ERROR_HTTP_INVALID_SERVER_RESPONSE
+// at the first read).
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read);
 
 // Closes any handle of this library; FALSE for one that is not open.

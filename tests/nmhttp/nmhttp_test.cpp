@@ -3,6 +3,7 @@
 #include "platform/net/NMHTTP.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/layout.h"
+#include "tests/support/badly_framed_replies.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
 #include "tests/support/transfer_bounds_scope.h"
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using testsupport::PatternBytes;
@@ -152,6 +155,116 @@ TEST_F(NMHTTPTest, RedirectsAreFollowed)
     ASSERT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(server.Requests()[1].target, "http://www.google.cn/final?x=1");
     EXPECT_EQ(BodyFile(), "final page");
+}
+
+TEST_F(NMHTTPTest, RelativeRedirectResolvesAgainstThePathAsSent)
+{
+    // Escapes, "+" and "," of the path stay as they went out.
+    const std::string local = "127.0.0.1:" + std::to_string(server.Port());
+    struct Case {
+        const char* name;
+        std::string address;
+        std::string location;
+        std::string requestLine;  // of the second request
+        bool direct;
+    };
+    const Case cases[] = {
+        {"through the proxy", "http://www.google.com/a%20b/c+d,e/start.html?x=1", "next.html",
+         "GET http://www.google.com/a%20b/c+d,e/next.html HTTP/1.0", false},
+        {"directly", "http://" + local + "/a%20b/c+d,e/start.html?x=1", "next.html",
+         "GET /a%20b/c+d,e/next.html HTTP/1.0", true},
+        {"one folder up, with a query", "http://www.google.com/a%20b/c+d,e/start.html?x=1", "../up.html?y=%2F",
+         "GET http://www.google.com/a%20b/up.html?y=%2F HTTP/1.0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::NoProxy> direct;
+        if (c.direct)
+            direct = std::make_unique<testsupport::NoProxy>();
+        const std::size_t before = server.RequestCount();
+        server.QueueReply(Reply::Redirect(302, c.location));
+        server.QueueReply(Reply::Ok("final page"));
+        EXPECT_NO_THROW(http->Get(String(c.address)));
+        ASSERT_EQ(server.RequestCount(), before + 2);
+        EXPECT_EQ(server.Requests().back().requestLine, c.requestLine);
+        EXPECT_EQ(BodyFile(), "final page");
+    }
+}
+
+TEST_F(NMHTTPTest, NoProxyEntriesMatchAsLibcurlMatchesThem)
+{
+    // A numeric host matches an entry "address/bits" within those bits;
+    // 0 bits, none after the "/", or more than 32 match that address alone.
+    const testsupport::LoopbackServer target;
+    const std::string address = "http://127.0.0.1:" + std::to_string(target.Port()) + "/x";
+    struct Case {
+        const char* noProxy;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"10.0.0.0/0", false}, {"0.0.0.0/0", false},   {"127.0.0.0/0", false}, {"10.0.0.1/", false},
+        {"127.0.0.1/", true},  {"127.0.0.1/0", true},  {"127.0.0.0/8", true},  {"127.0.0.1/33", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noProxy);
+        testsupport::ProxyRoute restored(server);
+        ::setenv("no_proxy", c.noProxy, 1);
+        const std::size_t viaProxy = server.RequestCount();
+        const std::size_t direct = target.RequestCount();
+        EXPECT_NO_THROW(http->Get(String(address)));
+        EXPECT_EQ(target.RequestCount(), direct + (c.direct ? 1 : 0));
+        EXPECT_EQ(server.RequestCount(), viaProxy + (c.direct ? 0 : 1));
+    }
+}
+
+TEST_F(NMHTTPTest, EveryHopChoosesItsProxyTheSameWay)
+{
+    // Each address of a redirect chain goes where the system's settings
+    // send it, the first one included.
+    const testsupport::LoopbackServer target;
+    const std::string local = "127.0.0.1:" + std::to_string(target.Port());
+    struct Case {
+        const char* name;
+        const char* noProxy;
+        std::string address;
+        std::string location;
+        std::vector<std::string> proxyTargets;  // requests that reach the proxy
+        std::vector<std::string> directTargets; // and the server itself
+    };
+    const Case cases[] = {
+        {"both through the proxy", "10.0.0.0/0", "http://" + local + "/start", "http://" + local + "/next",
+         {"http://" + local + "/start", "http://" + local + "/next"}, {}},
+        {"first through the proxy, then direct", "localhost", "http://www.google.com/start",
+         "http://localhost:" + std::to_string(target.Port()) + "/next", {"http://www.google.com/start"}, {"/next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProxyRoute restored(server);
+        ::setenv("no_proxy", c.noProxy, 1);
+        const std::size_t viaProxy = server.RequestCount();
+        const std::size_t direct = target.RequestCount();
+        server.QueueReply(Reply::Redirect(302, c.location));
+        EXPECT_NO_THROW(http->Get(String(c.address)));
+        std::vector<std::string> proxyTargets;
+        for (std::size_t i = viaProxy; i < server.RequestCount(); ++i)
+            proxyTargets.push_back(server.Requests()[i].target);
+        std::vector<std::string> directTargets;
+        for (std::size_t i = direct; i < target.RequestCount(); ++i)
+            directTargets.push_back(target.Requests()[i].target);
+        EXPECT_EQ(proxyTargets, c.proxyTargets);
+        EXPECT_EQ(directTargets, c.directTargets);
+    }
+}
+
+TEST_F(NMHTTPTest, BadlyFramedReplyRaisesAndLeavesTheFileAlone)
+{
+    for (const testsupport::BadlyFramedReply& c : testsupport::BadlyFramedReplies()) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(bodyFile) << "earlier";
+        server.QueueReply(c.reply);
+        EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
+        EXPECT_EQ(BodyFile(), "earlier");
+    }
 }
 
 TEST_F(NMHTTPTest, FailuresRaiseAndLeaveTheFileAlone)

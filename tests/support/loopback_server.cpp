@@ -36,6 +36,7 @@ bool SameName(const std::string& a, const std::string& b)
 const char* ReasonPhrase(int status)
 {
     switch (status) {
+    case 101: return "Switching Protocols";
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
@@ -96,10 +97,9 @@ Reply Reply::Status(int status, std::string body, std::vector<std::string> extra
     return reply;
 }
 
-Reply Reply::Chunked(std::vector<std::string> chunks, int status)
+std::string ChunkedBody(const std::vector<std::string>& chunks)
 {
-    std::string bytes = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n"
-                        "Content-Type: text/html\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    std::string bytes;
     for (const std::string& chunk : chunks) {
         if (chunk.empty())
             continue;
@@ -107,9 +107,31 @@ Reply Reply::Chunked(std::vector<std::string> chunks, int status)
         std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
         bytes += size + chunk + "\r\n";
     }
-    bytes += "0\r\n\r\n";
+    return bytes + "0\r\n\r\n";
+}
+
+Reply Reply::Chunked(std::vector<std::string> chunks, int status)
+{
+    return Framed(status, {"Content-Type: text/html", "Transfer-Encoding: chunked", "Connection: close"},
+                  ChunkedBody(chunks));
+}
+
+Reply Reply::Framed(int status, const std::vector<std::string>& headers, std::string body)
+{
+    std::string bytes = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n";
+    for (const std::string& line : headers)
+        bytes += line + "\r\n";
     Reply reply;
-    reply.Send(std::move(bytes));
+    reply.Send(bytes + "\r\n" + body);
+    return reply;
+}
+
+Reply Reply::HeadOnly(std::size_t contentLength)
+{
+    Reply reply;
+    reply.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(contentLength)
+               + "\r\n\r\n");
+    reply.Hold();
     return reply;
 }
 

@@ -67,8 +67,16 @@ public:
     static Reply Idle();
     // Headers at once, then the body in pieces of `pieceBytes`, one every `interval`.
     static Reply SlowDrip(std::string body, std::size_t pieceBytes, std::chrono::milliseconds interval);
-    // A redirect (301, 302, ...) to `location`.
+    // A redirect (301, 302, ...) to `location`, which may be relative.
     static Reply Redirect(int status, const std::string& location);
+    // The status line, exactly the header lines given (nothing added, so
+    // they decide the framing) and the bytes of `body` as they are; then
+    // the connection is closed. For replies framed wrongly on purpose.
+    static Reply Framed(int status, const std::vector<std::string>& headers, std::string body);
+    // What a server answers to HEAD: headers announcing a body of
+    // `contentLength` bytes, and no body; the connection is kept open, as a
+    // server keeps it for the next request.
+    static Reply HeadOnly(std::size_t contentLength);
     // PatternBytes(bodyBytes) with a Content-Length, made while it is sent,
     // so the server never holds a large body.
     static Reply Large(std::size_t bodyBytes);
@@ -106,6 +114,9 @@ private:
 // The status line and headers of a reply with a Content-Length, up to and
 // including the empty line.
 std::string ReplyHead(int status, std::size_t contentLength, const std::vector<std::string>& extraHeaders = {});
+
+// `chunks` in chunked framing, ended by the zero chunk (empty chunks skipped).
+std::string ChunkedBody(const std::vector<std::string>& chunks);
 
 // `count` bytes of a fixed pattern that runs through all byte values, zero
 // bytes included. It repeats every 64 KiB.

@@ -1,9 +1,13 @@
 // How the reply comes back into Response and out into the file.
 #include "post_fixture.h"
 
+#include "tests/support/badly_framed_replies.h"
 #include "tests/support/transfer_bounds_scope.h"
 
+#include <QTimer>
+
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -97,6 +101,34 @@ TEST_F(ReplyTest, ReplyWithoutEndOrThatDripsFailsLikeABrokenOne)
     }
     EXPECT_TRUE(recorder.errors.empty());
     EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(ReplyTest, BadlyFramedReplyFailsLikeABrokenOne)
+{
+    // Not a reply read to its end: false, nothing reported, nothing kept.
+    BindOnError();
+    for (const testsupport::BadlyFramedReply& c : testsupport::BadlyFramedReplies()) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        EXPECT_FALSE(post->Post());
+        EXPECT_EQ(SavedResponse(), "");
+    }
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(ReplyTest, TotalTimeLeavesOutTheMessageLoopsTime)
+{
+    // The user's own work in the message loop before the first read (1.2 s)
+    // is not the transfer's time, bounded to 1 s here.
+    testsupport::TransferBoundsScope bounds(std::size_t{4} << 20, 1s);
+    const std::size_t size = std::size_t{1} << 20;
+    server.QueueReply(Reply::Large(size));
+    QTimer::singleShot(0, [] { std::this_thread::sleep_for(1200ms); });
+    BindOnError();
+    EXPECT_TRUE(post->Post());
+    EXPECT_TRUE(SavedResponse() == PatternBytes(size));
+    EXPECT_TRUE(recorder.errors.empty());
 }
 
 TEST_F(ReplyTest, EachPostStartsWithAnEmptyResponse)

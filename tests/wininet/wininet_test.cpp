@@ -1,8 +1,10 @@
 // The Internet library against the loopback server: what goes on the wire,
 // how the body is handed out, and which code each failure leaves.
-#include "platform/win/curl_failure.h"
+#include "platform/net/transfer_failure.h"
+#include "platform/win/internet_error_code.h"
 #include "platform/win/kernel.h"
 #include "platform/win/wininet.h"
+#include "tests/support/badly_framed_replies.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
 #include "tests/support/transfer_bounds_scope.h"
@@ -12,8 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -23,7 +28,7 @@ namespace {
 
 const char kHeader[] = "Content-Type: application/x-www-form-urlencoded";
 
-// One POST as the poster makes it, with the reads it makes.
+// One request as the poster makes it, with the reads it makes.
 struct Exchange {
     BOOL sent = FALSE;
     DWORD sendError = 0;
@@ -33,14 +38,15 @@ struct Exchange {
     std::string body;
 };
 
-Exchange Post(const std::string& server, const std::string& object, const std::string& body,
-              INTERNET_PORT port = 80, DWORD headerLength = 47)
+// `betweenReads` runs before every read, as the poster runs the message loop there.
+Exchange Request(const char* verb, const std::string& server, const std::string& object, const std::string& body,
+                 INTERNET_PORT port = 80, DWORD headerLength = 47, const std::function<void()>& betweenReads = {})
 {
     Exchange result;
     HINTERNET internet = InternetOpenA("TWebPost", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     HINTERNET connection = InternetConnectA(internet, server.c_str(), port, nullptr, nullptr,
                                             INTERNET_SERVICE_HTTP, 0, 1);
-    HINTERNET request = HttpOpenRequestA(connection, "POST", object.c_str(), nullptr, nullptr, nullptr, 0, 1);
+    HINTERNET request = HttpOpenRequestA(connection, verb, object.c_str(), nullptr, nullptr, nullptr, 0, 1);
     std::string data = body;
     result.sent = HttpSendRequestA(request, kHeader, headerLength, data.data(), static_cast<DWORD>(data.size()));
     result.sendError = GetLastError();
@@ -48,6 +54,8 @@ Exchange Post(const std::string& server, const std::string& object, const std::s
         char buffer[4096];
         DWORD read = 0;
         do {
+            if (betweenReads)
+                betweenReads();
             if (!InternetReadFile(request, buffer, sizeof buffer, &read)) {
                 result.readFailed = true;
                 result.readError = GetLastError();
@@ -61,6 +69,12 @@ Exchange Post(const std::string& server, const std::string& object, const std::s
     EXPECT_TRUE(InternetCloseHandle(connection));
     EXPECT_TRUE(InternetCloseHandle(internet));
     return result;
+}
+
+Exchange Post(const std::string& server, const std::string& object, const std::string& body,
+              INTERNET_PORT port = 80, DWORD headerLength = 47)
+{
+    return Request("POST", server, object, body, port, headerLength);
 }
 
 void SetIdleTimeout(DWORD ms)
@@ -277,6 +291,23 @@ TEST_F(WinInetTest, TransferEndsAfterItsTotalTime)
         ExpectTimeOut(c, 900ms);
 }
 
+TEST_F(WinInetTest, TotalTimeLeavesOutTheReadersTime)
+{
+    // The reader takes 1.2 s before its first read; the transfer itself
+    // needs far less than its total time of 1 s.
+    TransferBoundsScope bounds(std::size_t{4} << 20, 1s);
+    const std::size_t size = std::size_t{1} << 20;
+    server.QueueReply(Reply::Large(size));
+    bool first = true;
+    const Exchange result = Request("POST", "www.baidu.com", "/", "", 80, 47, [&] {
+        if (std::exchange(first, false))
+            std::this_thread::sleep_for(1200ms);
+    });
+    ASSERT_TRUE(result.sent);
+    EXPECT_FALSE(result.readFailed) << "read failed with " << result.readError;
+    EXPECT_TRUE(result.body == PatternBytes(size));
+}
+
 TEST_F(WinInetTest, SlowDripStillFillsWholeBlocks)
 {
     const std::string body = PatternBytes(5000);
@@ -317,6 +348,81 @@ TEST_F(WinInetTest, BrokenBodyFailsTheRead)
         EXPECT_EQ(result.readError, ERROR_INTERNET_CONNECTION_ABORTED);
         EXPECT_EQ(result.body, c.delivered);
     }
+}
+
+TEST_F(WinInetTest, BadlyFramedReplyFailsTheFirstRead)
+{
+    // The headers came, so the send succeeds; no byte of such a body is
+    // handed out.
+    for (const BadlyFramedReply& c : BadlyFramedReplies()) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent) << "send failed with " << result.sendError;
+        EXPECT_TRUE(result.readFailed);
+        EXPECT_EQ(result.readError, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        EXPECT_EQ(result.body, "");
+        EXPECT_TRUE(result.blocks.empty());
+    }
+}
+
+TEST_F(WinInetTest, SoundlyFramedRepliesArriveAsTheyCame)
+{
+    // What the checks of the framing let through; a content coding stays.
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"the same Content-Length twice",
+         Reply::Framed(200, {"Content-Length: 4", "Content-Length: 4", "Connection: close"}, "abcd"), "abcd"},
+        {"Chunked in capitals",
+         Reply::Framed(200, {"Transfer-Encoding: Chunked", "Connection: close"}, ChunkedBody({"ab", "cd"})), "abcd"},
+        {"an interim reply first",
+         Reply().Send("HTTP/1.1 102 Processing\r\n\r\n").Send(ReplyHead(200, 4) + "abcd"), "abcd"},
+        {"Content-Encoding gzip",
+         Reply::Framed(200, {"Content-Encoding: gzip", "Content-Length: 46", "Connection: close"},
+                       kGzipOfTenThousandAs),
+         kGzipOfTenThousandAs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueueReply(c.reply);
+        const Exchange result = Post("www.baidu.com", "/", "");
+        ASSERT_TRUE(result.sent);
+        EXPECT_FALSE(result.readFailed) << "read failed with " << result.readError;
+        EXPECT_EQ(result.body, c.body);
+    }
+}
+
+TEST_F(WinInetTest, HeadEndsWithTheReplysHeaders)
+{
+    // The Content-Length of a reply to HEAD announces a body that never comes.
+    SetIdleTimeout(3000);
+    server.QueueReply(Reply::HeadOnly(10));
+    const Exchange result = Request("HEAD", "www.baidu.com", "/", "");
+    SetIdleTimeout(30000);
+    ASSERT_TRUE(result.sent);
+    EXPECT_FALSE(result.readFailed) << "read failed with " << result.readError;
+    EXPECT_EQ(result.blocks, std::vector<DWORD>{0});
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    EXPECT_EQ(server.Requests()[0].requestLine, "HEAD http://www.baidu.com/ HTTP/1.1");
+}
+
+TEST_F(WinInetTest, VerbsOtherThanGetHeadAndPostAreRefused)
+{
+    // Their replies may be framed by rules this library does not follow.
+    HINTERNET internet = InternetOpenA("TWebPost", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectA(internet, "www.baidu.com", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1);
+    for (const char* verb : {"CONNECT", "PUT", "OPTIONS"}) {
+        SCOPED_TRACE(verb);
+        EXPECT_EQ(HttpOpenRequestA(connection, verb, "/", nullptr, nullptr, nullptr, 0, 1), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_TRUE(InternetCloseHandle(connection));
+    EXPECT_TRUE(InternetCloseHandle(internet));
+    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(WinInetTest, SendFailuresLeaveTheLibrarysCodes)
@@ -366,17 +472,16 @@ TEST(WinInet, EveryLibcurlFailureHasACodeWithAText)
 {
     const HMODULE module = GetModuleHandleA("WININET.DLL");
     char text[1025];
-    for (int result = 0; result < CURL_LAST; ++result) {
-        for (bool headersDone : {false, true}) {
-            for (long osErrno : {0L, long{ECONNRESET}, long{EPIPE}}) {
-                for (bool tooLarge : {false, true}) {
-                    const DWORD code = InternetCodeForCurl(static_cast<CURLcode>(result), osErrno, headersDone, tooLarge);
-                    SCOPED_TRACE("libcurl " + std::to_string(result) + " -> " + std::to_string(code));
-                    EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module), code, 0,
-                                             text, sizeof text, nullptr), 0u);
-                }
-            }
-        }
+    std::vector<TransferFailure> failures = {TransferFailure::TooLarge, TransferFailure::NoResources};
+    for (int result = 0; result < CURL_LAST; ++result)
+        for (bool headersDone : {false, true})
+            for (long osErrno : {0L, long{ECONNRESET}, long{EPIPE}})
+                failures.push_back(FailureOfCurl(static_cast<CURLcode>(result), osErrno, headersDone));
+    for (TransferFailure failure : failures) {
+        const DWORD code = InternetErrorCode(failure);
+        SCOPED_TRACE(std::string(TransferFailureText(failure)) + " -> " + std::to_string(code));
+        EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE, reinterpret_cast<LPCVOID>(module), code, 0, text,
+                                 sizeof text, nullptr), 0u);
     }
 }
 
