@@ -1,37 +1,21 @@
 #include "platform/net/request_target.h"
 
+#include "platform/net/curl_url.h"
 #include "platform/net/environment_proxy.h"
 
-#include <memory>
 
 namespace {
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct TextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using Text = std::unique_ptr<char, TextDeleter>;
-
-Text Part(CURLU* url, CURLUPart part, unsigned int flags = 0)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK)
-        return nullptr;
-    return Text(text);
-}
 
 // "scheme://host" with the port unless it is the scheme's own.
 std::string Origin(CURLU* server)
 {
-    const std::unique_ptr<CURLU, UrlDeleter> root(curl_url_dup(server));
+    const CurlUrl root(curl_url_dup(server));
     if (!root || curl_url_set(root.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK)
         return std::string();
     for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY,
                            CURLUPART_FRAGMENT})
         curl_url_set(root.get(), part, nullptr, 0);
-    const Text url = Part(root.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
+    const CurlText url = CurlUrlPart(root.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
     if (!url)
         return std::string();
     std::string origin(url.get());
@@ -46,8 +30,8 @@ bool SendTargetAsGiven(CURL* easy, CURLU* server, const std::string& target)
     // A line break would end the request line and start headers of its own.
     if (target.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return false;
-    const Text scheme = Part(server, CURLUPART_SCHEME);
-    const Text host = Part(server, CURLUPART_HOST);
+    const CurlText scheme = CurlUrlPart(server, CURLUPART_SCHEME);
+    const CurlText host = CurlUrlPart(server, CURLUPART_HOST);
     const std::string origin = Origin(server);
     if (!scheme || !host || origin.empty())
         return false;
