@@ -259,7 +259,7 @@ TEST(Files, ExistsAndDelete)
 // they are.
 TEST(Files, NamesAreTheSystemsBytesWhateverTheCodePageShows)
 {
-    for (const std::string name : {"latin-Ærø"s, "\U0001F600"s, "\xff\xfe"s, "百度"s}) {
+    for (const std::string& name : {"latin-Ærø"s, "\U0001F600"s, "\xff\xfe"s, "百度"s}) {
         TempFolder folder;
         fs::create_directory(folder / name);
         const String file(folder / (name + "/" + name + ".ini"));
