@@ -109,7 +109,7 @@ CarefulSave::CarefulSave(const String& fileName)
             && errno == EACCES)
             throw EInOutError(kAccessDenied);
         const bool replacesFile = exists && S_ISREG(target.st_mode);
-        if (!OpenTemporary(replacesFile ? target.st_mode & 0777 : 0666))
+        if (!OpenTemporary(replacesFile ? static_cast<int>(target.st_mode & 0777) : -1))
             OpenInPlace();
     } catch (...) {
         Close(folder_);
@@ -125,19 +125,20 @@ CarefulSave::~CarefulSave()
     Close(folder_);
 }
 
-// Creates the temporary file, never through a link; false when the folder
-// takes no new file.
-bool CarefulSave::OpenTemporary(unsigned mode)
+// Creates the temporary file, never through a link, with the rights of the
+// file it replaces (`keptMode`, or -1 for a new file); false when the
+// folder takes no new file.
+bool CarefulSave::OpenTemporary(int keptMode)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = TemporaryName(name_);
         file_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file_ >= 0) {
             temporary_ = name;
-            // The file keeps the rights it had (the creation mode is cut by
-            // the user's mask, which a file made private must not undo).
-            if (mode != 0666)
-                (void)::fchmod(file_, mode);
+            // The creation mode is cut by the user's mask; a file replaced
+            // keeps the rights it had instead.
+            if (keptMode >= 0)
+                (void)::fchmod(file_, static_cast<mode_t>(keptMode));
             return true;
         }
         if (errno != EEXIST)

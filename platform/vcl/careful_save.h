@@ -33,7 +33,7 @@ public:
     void Finish();
 
 private:
-    bool OpenTemporary(unsigned mode);
+    bool OpenTemporary(int keptMode);
     void OpenInPlace();
     void FinishTemporary();
     void FinishInPlace();

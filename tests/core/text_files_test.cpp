@@ -335,12 +335,18 @@ TEST_P(SaveTest, APlantedLinkIsReplacedAndWhatItPointsToLeftAlone)
 
 TEST_P(SaveTest, AReplacedFileKeepsItsRights)
 {
-    TempFolder folder;
-    TempFolder::Write(folder / "postinfo.ini", "old");
-    fs::permissions(folder / "postinfo.ini", fs::perms::owner_read | fs::perms::owner_write);
-    Save(GetParam(), folder / "postinfo.ini", "new");
-    EXPECT_EQ(fs::status(folder / "postinfo.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), "new");
+    using fs::perms;
+    // A private file, and one open to all, which the user's mask would cut.
+    const perms everyone = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write
+                           | perms::others_read | perms::others_write;
+    for (const perms rights : {perms::owner_read | perms::owner_write, everyone}) {
+        TempFolder folder;
+        TempFolder::Write(folder / "postinfo.ini", "old");
+        fs::permissions(folder / "postinfo.ini", rights);
+        Save(GetParam(), folder / "postinfo.ini", "new");
+        EXPECT_EQ(fs::status(folder / "postinfo.ini").permissions(), rights);
+        EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), "new");
+    }
 }
 
 TEST_P(SaveTest, ADeviceIsNotReplaced)
