@@ -2,6 +2,8 @@
 // program's folder: "postinfo.ini" holds the title, the address, the e-mail,
 // the contact name and the category index, one per line; "postmemo.ini"
 // holds the description. Both are code page 936 bytes with CR LF line ends.
+// A file that cannot be written whole keeps what it held (the text files of
+// the class library see to that), so the old file is never deleted first.
 #include "app/Unit1.h"
 
 #include "platform/vcl/sysutils.h"
@@ -17,45 +19,6 @@ const char* const DescriptionFileName = "postmemo.ini";
 String ProgramFolder()
 {
     return ExtractFilePath(Application->ExeName());
-}
-
-// Whether a file of that name can be created; it is left there, empty.
-bool CreateEmpty(const String& fileName)
-{
-    TextFile file;
-    file.Assign(fileName);
-    try {
-        file.Rewrite();
-        file.Close();
-        return true;
-    } catch (const EInOutError&) {
-        return false;
-    }
-}
-
-// Writes a file through a temporary one beside it that takes its place only
-// once whole, so a write that fails part of the way (a full disk) never
-// leaves a truncated file where the old one stood. In a folder where no file
-// can be created (one the user may not write, holding settings files they
-// may) the file is written in place instead: the old one deleted where that
-// is allowed, then created or emptied and written.
-template <class Write>
-void SaveReplacing(const String& fileName, Write write)
-{
-    const String temporary = fileName + ".tmp";
-    if (!CreateEmpty(temporary)) {
-        if (FileExists(fileName))
-            DeleteFile(fileName);
-        write(fileName);
-        return;
-    }
-    try {
-        write(temporary);
-        MoveFileReplacing(temporary, fileName);
-    } catch (...) {
-        DeleteFile(temporary);
-        throw;
-    }
 }
 
 void ReadDetails(TForm1& form, const String& fileName)
@@ -94,19 +57,6 @@ void WriteDetails(TForm1& form, const String& fileName)
     file.Close();
 }
 
-void WriteDescription(TForm1& form, const String& fileName)
-{
-    try {
-        SaveReplacing(fileName, [&form](const String& path) { form.advert->Lines()->SaveToFile(path); });
-    } catch (const EWriteError&) {
-        throw;
-    } catch (const Exception&) {
-        // The user is told about the description file, not the temporary
-        // one it goes through.
-        throw EFCreateError(fileName);
-    }
-}
-
 } // namespace
 
 void TForm1::RestoreSiteDetails()
@@ -134,6 +84,6 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
     // An error leaves the handler, which keeps the window open.
     const String folder = ProgramFolder();
-    SaveReplacing(folder + DetailsFileName, [this](const String& path) { WriteDetails(*this, path); });
-    WriteDescription(*this, folder + DescriptionFileName);
+    WriteDetails(*this, folder + DetailsFileName);
+    advert->Lines()->SaveToFile(folder + DescriptionFileName);
 }

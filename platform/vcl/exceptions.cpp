@@ -25,8 +25,12 @@ String InOutMessage(Integer code)
 
 EInOutError::EInOutError(Integer errorCode) : Exception(InOutMessage(errorCode)), errorCode_(errorCode) {}
 
-EFOpenError::EFOpenError(const String& fileName) : EStreamError("Cannot open file " + fileName) {}
-EFCreateError::EFCreateError(const String& fileName) : EStreamError("Cannot create file " + fileName) {}
+// File names are the system's bytes; the message shows them in the code page.
+EFOpenError::EFOpenError(const String& fileName) : EStreamError("Cannot open file " + Utf8ToCp936(fileName.view())) {}
+EFCreateError::EFCreateError(const String& fileName)
+    : EStreamError("Cannot create file " + Utf8ToCp936(fileName.view()))
+{
+}
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
 
 Integer SystemErrorCode(int posixErrno)

@@ -38,6 +38,7 @@ private:
 };
 
 // Stream errors: "Cannot open file %s", "Cannot create file %s", "Stream write error".
+// The file name is given as the system's bytes for the path.
 class EStreamError : public Exception {
 public:
     using Exception::Exception;

@@ -70,7 +70,8 @@ private:
 // bytes. Only fixed texts of the program pass through here.
 String Cp936(std::string_view utf8);
 
-// Conversions at the edges of the layer (file names, Qt). Bytes that do not
-// convert are replaced, never a crash.
+// Conversions at the edges of the layer (Qt, file names put in messages;
+// file names themselves are the system's bytes and are not converted).
+// Bytes that do not convert are replaced, never a crash.
 std::string Cp936ToUtf8(const String& text);
 String Utf8ToCp936(std::string_view utf8);

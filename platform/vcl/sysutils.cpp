@@ -1,12 +1,9 @@
 #include "platform/vcl/sysutils.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,23 +87,12 @@ String ExtractFilePath(const String& path)
 bool FileExists(const String& fileName)
 {
     struct stat info {};
-    return stat(Cp936ToUtf8(fileName).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool DeleteFile(const String& fileName)
 {
-    return unlink(Cp936ToUtf8(fileName).c_str()) == 0;
-}
-
-void MoveFileReplacing(const String& source, const String& target)
-{
-    const std::string to = Cp936ToUtf8(target);
-    // Linux would replace a file that may not be written; the program
-    // expects the refusal it would get on Windows.
-    if (::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
-        throw EInOutError(SystemErrorCode(EACCES));
-    if (std::rename(Cp936ToUtf8(source).c_str(), to.c_str()) != 0)
-        throw EInOutError(SystemErrorCode(errno));
+    return unlink(fileName.c_str()) == 0;
 }
 
 String ExecutablePath()
@@ -117,7 +103,7 @@ String ExecutablePath()
         if (length < 0)
             return String();
         if (static_cast<std::size_t>(length) < buffer.size())
-            return Utf8ToCp936(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+            return String(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -10,16 +10,13 @@
 Integer StrToInt(const String& text);
 String IntToStr(Integer value);
 
-// File names use "/" as the separator.
+// File names use "/" as the separator and are the system's bytes for the
+// path, whatever the code page can show of them; only a name put in a text
+// for the user is converted.
 String ExtractFileName(const String& path);
 String ExtractFilePath(const String& path);  // with its trailing "/"
 bool FileExists(const String& fileName);     // a folder counts as absent
 bool DeleteFile(const String& fileName);
-// Puts the file `source` in the place of `target` in one step, replacing a
-// file there; both must be in one folder. As on the system the program was
-// written for, a read-only target (one this user may not write) is refused
-// with code 5. Failure raises EInOutError with the system's code.
-void MoveFileReplacing(const String& source, const String& target);
 
 // The running executable's full path.
 String ExecutablePath();

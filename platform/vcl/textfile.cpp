@@ -1,8 +1,11 @@
 #include "platform/vcl/textfile.h"
 
+#include "platform/vcl/careful_save.h"
 #include "platform/vcl/sysutils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -14,6 +17,7 @@ constexpr Integer kNotOpenForInput = 104;
 constexpr Integer kNotOpenForOutput = 105;
 constexpr Integer kPathNotFound = 3;
 constexpr Integer kAccessDenied = 5;
+constexpr Integer kFileTooLarge = 223;
 
 bool IsFolder(const std::string& path)
 {
@@ -27,35 +31,57 @@ Integer OpenErrorCode(int error, const String& fileName)
 {
     if (error == ENOENT) {
         const String folder = ExtractFilePath(fileName);
-        if (!IsFolder(folder.IsEmpty() ? std::string(".") : Cp936ToUtf8(folder)))
+        if (!IsFolder(folder.IsEmpty() ? std::string(".") : folder.bytes()))
             return kPathNotFound;
     }
     return SystemErrorCode(error);
 }
 
-// Opens for reading and refuses a folder, which Linux would open.
-std::FILE* OpenForReading(const String& fileName, int& error)
+// Opens a regular file for reading, or gives the system code why not.
+// Opening never waits (a FIFO would, for a writer), and whatever is not a
+// regular file (a FIFO, a device, a folder) is refused as the platform
+// refuses to open a folder as a file.
+std::FILE* OpenForReading(const String& fileName, Integer& code)
 {
-    std::FILE* file = std::fopen(Cp936ToUtf8(fileName).c_str(), "rb");
-    if (!file) {
-        error = errno;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        code = OpenErrorCode(errno, fileName);
         return nullptr;
     }
     struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        error = EISDIR;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        code = kAccessDenied;
         return nullptr;
+    }
+    if (static_cast<std::size_t>(info.st_size) > kMaxReadBytes) {
+        ::close(fd);
+        code = kFileTooLarge;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        code = SystemErrorCode(errno);
+        ::close(fd);
     }
     return file;
 }
 
 } // namespace
 
+TextFile::TextFile() = default;
+
 TextFile::~TextFile()
+{
+    Discard();
+}
+
+void TextFile::Discard()
 {
     if (file_)
         std::fclose(file_);
+    file_ = nullptr;
+    save_.reset();
 }
 
 void TextFile::Assign(const String& fileName)
@@ -63,53 +89,54 @@ void TextFile::Assign(const String& fileName)
     name_ = fileName;
 }
 
-void TextFile::Open(const char* mode, bool writing)
-{
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    int error = 0;
-    if (writing) {
-        file_ = std::fopen(Cp936ToUtf8(name_).c_str(), mode);
-        error = errno;
-    } else {
-        file_ = OpenForReading(name_, error);
-    }
-    if (!file_)
-        throw EInOutError(OpenErrorCode(error, name_));
-    writing_ = writing;
-}
-
 void TextFile::RequireOpen(bool writing) const
 {
-    if (!file_)
+    if (!IsOpen())
         throw EInOutError(kFileNotOpen);
-    if (writing && !writing_)
+    if (writing && !save_)
         throw EInOutError(kNotOpenForOutput);
-    if (!writing && writing_)
+    if (!writing && save_)
         throw EInOutError(kNotOpenForInput);
 }
 
 void TextFile::Rewrite()
 {
-    Open("wb", true);
+    Discard();
+    save_ = std::make_unique<CarefulSave>(name_);
 }
 
 void TextFile::Reset()
 {
-    Open("rb", false);
+    Discard();
+    Integer code = 0;
+    file_ = OpenForReading(name_, code);
+    if (!file_)
+        throw EInOutError(code);
+    bytesRead_ = 0;
+}
+
+// The next byte of a file open for reading, EOF at its end; a file that
+// grows past the bound while read fails as one found too large at the open.
+int TextFile::NextByte()
+{
+    const int c = std::getc(file_);
+    if (c == EOF) {
+        if (std::ferror(file_))
+            throw EInOutError(SystemErrorCode(errno));
+        return EOF;
+    }
+    if (++bytesRead_ > kMaxReadBytes)
+        throw EInOutError(kFileTooLarge);
+    return c;
 }
 
 bool TextFile::Eof()
 {
     RequireOpen(false);
-    const int c = std::getc(file_);
-    if (c == EOF) {
-        if (std::ferror(file_))
-            throw EInOutError(SystemErrorCode(errno));
+    const int c = NextByte();
+    if (c == EOF)
         return true;
-    }
+    --bytesRead_;
     std::ungetc(c, file_);
     return false;
 }
@@ -119,10 +146,8 @@ String TextFile::ReadLine()
     RequireOpen(false);
     std::string line;
     int c;
-    while ((c = std::getc(file_)) != EOF && c != '\n')
+    while ((c = NextByte()) != EOF && c != '\n')
         line += static_cast<char>(c);
-    if (c == EOF && std::ferror(file_))
-        throw EInOutError(SystemErrorCode(errno));
     if (c == '\n' && !line.empty() && line.back() == '\r')
         line.pop_back();
     return String(std::move(line));
@@ -131,8 +156,7 @@ String TextFile::ReadLine()
 void TextFile::Write(const String& text)
 {
     RequireOpen(true);
-    if (text.size() > 0 && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw EInOutError(SystemErrorCode(errno));
+    save_->Write(text.view());
 }
 
 void TextFile::WriteLine(const String& text)
@@ -142,8 +166,13 @@ void TextFile::WriteLine(const String& text)
 
 void TextFile::Close()
 {
-    if (!file_)
+    if (!IsOpen())
         throw EInOutError(kFileNotOpen);
+    if (save_) {
+        const std::unique_ptr<CarefulSave> save = std::move(save_);
+        save->Finish();
+        return;
+    }
     std::FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) != 0)
@@ -152,18 +181,24 @@ void TextFile::Close()
 
 String ReadWholeFile(const String& fileName)
 {
-    int error = 0;
-    std::FILE* file = OpenForReading(fileName, error);
+    Integer code = 0;
+    std::FILE* file = OpenForReading(fileName, code);
     if (!file)
         throw EFOpenError(fileName);
     std::string bytes;
     char buffer[65536];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
+    bool tooLarge = false;
+    while (!tooLarge && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        tooLarge = bytes.size() + count > kMaxReadBytes;
+        if (!tooLarge)
+            bytes.append(buffer, count);
+    }
     const bool failed = std::ferror(file);
     const int readError = errno;
     std::fclose(file);
+    if (tooLarge)
+        throw EInOutError(kFileTooLarge);
     if (failed)
         throw EInOutError(SystemErrorCode(readError));
     return String(std::move(bytes));
@@ -171,11 +206,16 @@ String ReadWholeFile(const String& fileName)
 
 void WriteWholeFile(const String& fileName, const String& bytes)
 {
-    std::FILE* file = std::fopen(Cp936ToUtf8(fileName).c_str(), "wb");
-    if (!file)
+    std::unique_ptr<CarefulSave> save;
+    try {
+        save = std::make_unique<CarefulSave>(fileName);
+    } catch (const EInOutError&) {
         throw EFCreateError(fileName);
-    const bool written = bytes.size() == 0 || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
+    }
+    try {
+        save->Write(bytes.view());
+        save->Finish();
+    } catch (const EInOutError&) {
         throw EWriteError();
+    }
 }

@@ -2,16 +2,23 @@
 #include "platform/vcl/sysutils.h"
 #include "platform/vcl/textfile.h"
 #include "temp_folder.h"
+#include "tests/support/blocking_call_limit.h"
+#include "tests/support/small_tmpfs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 Integer IoErrorCode(const std::function<void()>& operation)
@@ -128,20 +135,6 @@ TEST(TextFile, ReadOnlyFileIsAccessDenied)
     }
 }
 
-TEST(TextFile, FullDiskFailsAtTheLatestOnClose)
-{
-    TextFile file;
-    file.Assign("/dev/full");
-    file.Rewrite();
-    Integer code = IoErrorCode([&] {
-        file.WriteLine("some text");
-        file.Close();
-    });
-    EXPECT_EQ(code, 112);
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(EInOutError(112).Message(), "I/O error 112");
-}
-
 TEST(TextFile, OperationsInTheWrongStateRaise)
 {
     TempFolder folder;
@@ -200,12 +193,24 @@ TEST(WholeFile, StreamErrorsNameTheFile)
             throw;
         },
         EFCreateError);
-    EXPECT_THROW(
-        try { WriteWholeFile("/dev/full", "x"); } catch (const EWriteError& e) {
-            EXPECT_EQ(e.Message(), "Stream write error");
-            throw;
-        },
-        EWriteError);
+}
+
+TEST(WholeFile, ErrorsShowTheFileNameInTheCodePage)
+{
+    TempFolder folder;
+    const std::string missing = folder / "中文/postmemo.ini";
+    try {
+        ReadWholeFile(String(missing));
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + Cp936(missing));
+    }
+    try {
+        WriteWholeFile(String(missing), "x");
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + Cp936(missing));
+    }
 }
 
 TEST(StringListFile, AnyLineEndLoadsAndSavesAsCrLf)
@@ -250,13 +255,228 @@ TEST(Files, ExistsAndDelete)
     EXPECT_FALSE(FileExists(String(folder / "here")));
 }
 
-TEST(Files, GbkNamesReachTheDiskAsUtf8)
+// Names the code page cannot show: the system's bytes reach the disk as
+// they are.
+TEST(Files, NamesAreTheSystemsBytesWhateverTheCodePageShows)
+{
+    for (const std::string& name : {"latin-Ærø"s, "\U0001F600"s, "\xff\xfe"s, "百度"s}) {
+        TempFolder folder;
+        fs::create_directory(folder / name);
+        const String file(folder / (name + "/" + name + ".ini"));
+        WriteWholeFile(file, "whole");
+        EXPECT_EQ(TempFolder::Read(folder / (name + "/" + name + ".ini")), "whole") << name;
+        EXPECT_TRUE(FileExists(file)) << name;
+        EXPECT_EQ(ReadWholeFile(file), "whole") << name;
+
+        TextFile text;
+        text.Assign(file);
+        text.Rewrite();
+        text.WriteLine("line");
+        text.Close();
+        text.Reset();
+        EXPECT_EQ(text.ReadLine(), "line") << name;
+        text.Close();
+
+        EXPECT_TRUE(DeleteFile(file)) << name;
+        EXPECT_TRUE(fs::is_empty(folder / name)) << name;
+    }
+}
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The class library's two ways of writing a whole file.
+enum class Writer { TextFile, WholeFile };
+
+void PrintTo(Writer writer, std::ostream* out)
+{
+    *out << (writer == Writer::TextFile ? "text file" : "whole file");
+}
+
+void Save(Writer writer, const std::string& path, const std::string& bytes)
+{
+    if (writer == Writer::WholeFile) {
+        WriteWholeFile(String(path), String(bytes));
+        return;
+    }
+    TextFile file;
+    file.Assign(String(path));
+    file.Rewrite();
+    file.Write(String(bytes));
+    file.Close();
+}
+
+class SaveTest : public testing::TestWithParam<Writer> {};
+
+TEST_P(SaveTest, APlantedLinkIsReplacedAndWhatItPointsToLeftAlone)
 {
     TempFolder folder;
-    const String name = String(folder / "") + Cp936("百度.htm");
-    WriteWholeFile(name, "reply");
-    EXPECT_EQ(TempFolder::Read(folder / "百度.htm"), "reply");
-    EXPECT_TRUE(FileExists(name));
+    TempFolder::Write(folder / "victim", "the victim's own");
+    fs::create_symlink(folder / "victim", folder / "postinfo.ini");
+    fs::create_symlink(folder / "nowhere", folder / "postmemo.ini");
+
+    Save(GetParam(), folder / "postinfo.ini", "new");
+    Save(GetParam(), folder / "postmemo.ini", "new too");
+
+    EXPECT_EQ(TempFolder::Read(folder / "victim"), "the victim's own");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "postinfo.ini")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "postmemo.ini")));
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), "new");
+    EXPECT_EQ(TempFolder::Read(folder / "postmemo.ini"), "new too");
+    EXPECT_EQ(Entries(folder / ""), (std::vector<std::string>{"postinfo.ini", "postmemo.ini", "victim"}));
 }
+
+TEST_P(SaveTest, AReplacedFileKeepsItsRights)
+{
+    using fs::perms;
+    // A private file, and one open to all, which the user's mask would cut.
+    const perms everyone = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write
+                           | perms::others_read | perms::others_write;
+    for (const perms rights : {perms::owner_read | perms::owner_write, everyone}) {
+        TempFolder folder;
+        TempFolder::Write(folder / "postinfo.ini", "old");
+        fs::permissions(folder / "postinfo.ini", rights);
+        Save(GetParam(), folder / "postinfo.ini", "new");
+        EXPECT_EQ(fs::status(folder / "postinfo.ini").permissions(), rights);
+        EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), "new");
+    }
+}
+
+TEST_P(SaveTest, ADeviceIsNotReplaced)
+{
+    struct stat before {};
+    ASSERT_EQ(::lstat("/dev/null", &before), 0);
+    try {
+        Save(GetParam(), "/dev/null", "x");
+        ADD_FAILURE() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+    } catch (const EFCreateError&) {
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SaveTest, testing::Values(Writer::TextFile, Writer::WholeFile));
+
+// A disk with no room for blocks, for new files, or for either.
+struct FullDiskCase {
+    const char* what;
+    bool blocksTaken;
+    bool inodesTaken;
+    std::size_t newBytes;
+    Integer code;  // 0: the save succeeds
+    bool sameInode;  // the file is the old one, rewritten or untouched
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDiskTest, ASaveIsWholeOrLeavesTheOldFileWhole)
+{
+    const FullDiskCase& c = GetParam();
+    TempFolder folder;
+    testsupport::SmallTmpfs disk(folder / "", 16 * 4096, 16);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const std::string old = "old details\r\n";
+    TempFolder::Write(folder / "postinfo.ini", old);
+    struct stat before {};
+    ASSERT_EQ(::stat((folder / "postinfo.ini").c_str(), &before), 0);
+    if (c.blocksTaken)
+        disk.FillBlocks("filler");
+    if (c.inodesTaken)
+        disk.FillInodes("inode");
+    const std::vector<std::string> entries = Entries(folder / "");
+
+    const std::string content(c.newBytes, 'n');
+    TextFile file;
+    file.Assign(String(folder / "postinfo.ini"));
+    EXPECT_EQ(IoErrorCode([&] {
+                  file.Rewrite();
+                  file.Write(String(content));
+                  file.Close();
+              }),
+              c.code);
+    if (c.code != 0) {
+        // Neither a Close after the failure nor the end of the file variable
+        // puts a part of the content in place.
+        const Integer again = file.IsOpen() ? c.code : 103;
+        EXPECT_EQ(IoErrorCode([&] { file.Close(); }), again);
+        EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), old);
+        EXPECT_THROW(WriteWholeFile(String(folder / "postinfo.ini"), String(content)), EWriteError);
+        EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), old);
+    } else {
+        EXPECT_EQ(TempFolder::Read(folder / "postinfo.ini"), content);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat((folder / "postinfo.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameInode);
+    EXPECT_EQ(Entries(folder / ""), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDiskTest,
+    testing::Values(
+        FullDiskCase{"no block left: the new file cannot be written", true, false, 5000, 112, true},
+        FullDiskCase{"no block and no inode left: no room is reserved in place", true, true, 5000, 112, true},
+        FullDiskCase{"no inode left: written in place", false, true, 5000, 0, true},
+        FullDiskCase{"no inode left, a shorter content: written in place and trimmed", false, true, 3, 0, true},
+        FullDiskCase{"room for both: the new file takes the old one's place", false, false, 5000, 0, false}));
+
+// Something other than a regular file where a text file is read: never
+// waited on, never read without end.
+struct OddFileCase {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    Integer code;  // of TextFile.Reset; ReadWholeFile cannot open it
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class OddFileTest : public testing::TestWithParam<OddFileCase> {};
+
+TEST_P(OddFileTest, IsRefusedAtOnce)
+{
+    const OddFileCase& c = GetParam();
+    TempFolder folder;
+    c.make(folder / "postmemo.ini");
+    const String name(folder / "postmemo.ini");
+    testsupport::BlockingCallLimit limit(std::string("reading ") + c.what);
+
+    TextFile file;
+    file.Assign(name);
+    EXPECT_EQ(IoErrorCode([&] { file.Reset(); }), c.code);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_THROW(ReadWholeFile(name), EFOpenError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddFileTest,
+    testing::Values(
+        OddFileCase{"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, 5},
+        OddFileCase{"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, 5},
+        OddFileCase{"a file larger than any text file read",
+                    [](const std::string& path) {
+                        TempFolder::Write(path, "");
+                        fs::resize_file(path, kMaxReadBytes + 1);
+                    },
+                    223}));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/badly_framed_replies.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/proxy_route.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/transfer_bounds_scope.h"
 #include "tests/support/unique_folder.h"
 
@@ -337,6 +338,37 @@ TEST_F(NMHTTPTest, BodyFileThatCannotBeCreatedRaises)
 {
     http->SetBody(String(folder.string()));
     EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
+}
+
+TEST_F(NMHTTPTest, BodyFileOnAFullDiskRaisesAndKeepsTheEarlierFile)
+{
+    const std::filesystem::path disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    testsupport::SmallTmpfs tmpfs(disk.string(), 256 * 4096, 16);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << tmpfs.Why();
+    bodyFile = (disk / "google.txt").string();
+    http->SetBody(String(bodyFile));
+    std::ofstream(bodyFile) << "earlier";
+
+    // Room for a third of the reply.
+    server.QueueReply(Reply::Ok(PatternBytes(3 << 20)));
+    EXPECT_THROW(http->Get("http://www.google.com/addurl?q=x"), Exception);
+    EXPECT_EQ(BodyFile(), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk), {}), 1) << "a temporary file left behind";
+}
+
+TEST_F(NMHTTPTest, BodyFileThatIsAPlantedLinkIsReplacedAndItsTargetLeftAlone)
+{
+    const std::filesystem::path victim = folder / "victim";
+    std::ofstream(victim) << "the victim's own";
+    std::filesystem::create_symlink(victim, bodyFile);
+    server.QueueReply(Reply::Ok("reply"));
+    http->Get("http://www.google.com/addurl?q=x");
+    EXPECT_EQ(BodyFile(), "reply");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(bodyFile)));
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the victim's own");
 }
 
 TEST_F(NMHTTPTest, WithoutInputFileModeTheBodyIsKeptInBody)

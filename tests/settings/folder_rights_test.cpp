@@ -66,6 +66,25 @@ TEST_F(PlainUserTest, InAWritableFolderEachFileIsReplacedByANewOne)
     EXPECT_EQ(FolderContents(), (Texts{"postinfo.ini", "postmemo.ini"}));
 }
 
+// Folders in the way of the names a save might take for its temporary files
+// do not make it rewrite, or delete, a file the user may not write.
+TEST_F(PlainUserTest, ReadOnlyDetailsFileIsKeptWhateverBlocksTheTemporaryNames)
+{
+    StartAndEdit(true);
+    fs::create_directory(PathOf("postinfo.ini.tmp"));
+    fs::create_directory(PathOf("postmemo.ini.tmp"));
+    SetWritable(PathOf("postinfo.ini"), false);
+    const ino_t details = Inode("postinfo.ini");
+
+    EXPECT_FALSE(CloseWindow());
+    EXPECT_FALSE(CloseWindow());
+    EXPECT_EQ(TakeErrors(), (Texts{"File access denied.", "File access denied."}));
+    EXPECT_EQ(ReadFile("postinfo.ini"), kOldDetails);
+    EXPECT_EQ(Inode("postinfo.ini"), details);
+    EXPECT_EQ(ReadFile("postmemo.ini"), kOldDescription);
+    EXPECT_EQ(FolderContents(), (Texts{"postinfo.ini", "postinfo.ini.tmp", "postmemo.ini", "postmemo.ini.tmp"}));
+}
+
 enum class Outcome { Closes, AccessDenied, CannotCreateDescription };
 
 // A folder the user may not write, with some of the files in it read-only

@@ -1,9 +1,12 @@
 // Start-up with settings files that are odd, broken or unreadable.
 #include "tests/settings/permissions_enforced.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/blocking_call_limit.h"
 
 #include <filesystem>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -119,5 +122,57 @@ TEST_P(UnreadableTest, ReportsTheFirstErrorAndRestoresTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
                          testing::Values(Unreadable{true, false}, Unreadable{false, true}, Unreadable{true, true}));
+
+// Something other than a file in place of a settings file: a FIFO, which
+// would hold the start until someone writes into it, or a link to a device
+// that never ends.
+enum class Odd { Fifo, EndlessDevice };
+
+struct OddSettingsFile {
+    const char* name;
+    Odd odd;
+};
+
+void PrintTo(const OddSettingsFile& c, std::ostream* out)
+{
+    *out << c.name << (c.odd == Odd::Fifo ? " a FIFO" : " a link to /dev/zero");
+}
+
+class OddFileTest : public SettingsTest, public testing::WithParamInterface<OddSettingsFile> {};
+
+TEST_P(OddFileTest, CannotBeOpenedAndIsReplacedAtTheNextClose)
+{
+    const OddSettingsFile& c = GetParam();
+    const bool details = std::string(c.name) == "postinfo.ini";
+    WriteFile("postinfo.ini", std::string(kFourLines) + "5\r\n");
+    WriteFile("postmemo.ini", "kept");
+    fs::remove(PathOf(c.name));
+    if (c.odd == Odd::Fifo)
+        ASSERT_EQ(::mkfifo(PathOf(c.name).c_str(), 0644), 0);
+    else
+        fs::create_symlink("/dev/zero", PathOf(c.name));
+    {
+        testsupport::BlockingCallLimit limit("the start with " + testing::PrintToString(c));
+        Start();
+    }
+
+    const std::string error = details ? "File access denied." : "Cannot open file " + PathOf("postmemo.ini") + ".";
+    EXPECT_EQ(TakeErrors(), Texts{error});
+    EXPECT_EQ(form->company->Text().bytes(), details ? "" : "Title");
+    EXPECT_EQ(form->kind->ItemIndex(), details ? 0 : 5);
+    EXPECT_EQ(form->advert->Text().bytes(), details ? "kept" : "");
+
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(TakeErrors(), Texts{});
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf(c.name))));
+    EXPECT_EQ(ReadFile("postinfo.ini"), details ? "\r\nhttp://\r\n\r\n\r\n0\r\n" : std::string(kFourLines) + "5\r\n");
+    EXPECT_EQ(ReadFile("postmemo.ini"), details ? "kept" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
+                         testing::Values(OddSettingsFile{"postinfo.ini", Odd::Fifo},
+                                         OddSettingsFile{"postmemo.ini", Odd::Fifo},
+                                         OddSettingsFile{"postinfo.ini", Odd::EndlessDevice},
+                                         OddSettingsFile{"postmemo.ini", Odd::EndlessDevice}));
 
 } // namespace

@@ -40,7 +40,7 @@ void SettingsTest::SetUpTestSuite()
 
 void SettingsTest::SetUp()
 {
-    folder_ = Cp936ToUtf8(ExtractFilePath(ExecutablePath()));
+    folder_ = ExtractFilePath(ExecutablePath()).bytes();
     for (const char* name : {"postinfo.ini", "postmemo.ini", "postinfo.ini.tmp", "postmemo.ini.tmp"}) {
         std::error_code ignored;
         fs::remove(PathOf(name), ignored);

@@ -2,8 +2,13 @@
 // files keep what they held, and a close once the fault is gone succeeds.
 #include "tests/settings/permissions_enforced.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/small_tmpfs.h"
+#include "tests/support/unique_folder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <ostream>
 
 #include <signal.h>
@@ -120,6 +125,111 @@ TEST_F(SettingsTest, WriteFailingPartWayLeavesTheOldFilesWhole)
     EXPECT_EQ(ReadFile("postinfo.ini"), kNewDetails);
     EXPECT_EQ(ReadFile("postmemo.ini"), kOldDescription);
     EXPECT_EQ(FolderContents(), (Texts{"postinfo.ini", "postmemo.ini"}));
+}
+
+std::string Contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Links planted in the program's folder by someone who may write there, at
+// the settings files' names and at names a save might take for its
+// temporary files, each pointing to a file of the user's.
+TEST_F(SettingsTest, CloseReplacesPlantedLinksAndLeavesWhatTheyPointToAlone)
+{
+    const testsupport::UniqueFolder home("velnort-victims");
+    const char* const planted[] = {"postinfo.ini", "postmemo.ini", "postinfo.ini.tmp", "postmemo.ini.tmp"};
+    for (const char* name : planted) {
+        std::ofstream(home.Path() / name) << "the user's own " << name;
+        fs::create_symlink(home.Path() / name, PathOf(name));
+    }
+    Start();
+    TakeErrors();
+    form->company->SetText("New");
+    form->advert->SetText(kNewDescription);
+
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(TakeErrors(), Texts{});
+    for (const char* name : planted)
+        EXPECT_EQ(Contents(home.Path() / name), std::string("the user's own ") + name) << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf("postinfo.ini"))));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf("postmemo.ini"))));
+    EXPECT_EQ(ReadFile("postmemo.ini"), kNewDescription);
+    EXPECT_EQ(ReadFile("postinfo.ini").substr(0, 5), "New\r\n");
+    EXPECT_EQ(FolderContents(), (Texts{"postinfo.ini", "postinfo.ini.tmp", "postmemo.ini", "postmemo.ini.tmp"}));
+}
+
+// The program's folder on a disk that has filled up: a small tmpfs mounted
+// over it (the program's own file stays open below).
+class FullFolderTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        disk_ = std::make_unique<testsupport::SmallTmpfs>(PathOf(""), 16 * 4096, 16);
+        if (!disk_->Mounted())
+            GTEST_SKIP() << disk_->Why();
+        WriteFile("postinfo.ini", kOldDetails);
+        WriteFile("postmemo.ini", kOldDescription);
+        Start();
+    }
+    void TearDown() override
+    {
+        SettingsTest::TearDown();
+        disk_.reset();
+    }
+
+    // The contents of the folder besides the files that fill it.
+    Texts SettingsFiles() const
+    {
+        Texts names;
+        for (const std::string& name : FolderContents())
+            if (name.rfind("filler", 0) != 0)
+                names.push_back(name);
+        return names;
+    }
+
+    std::unique_ptr<testsupport::SmallTmpfs> disk_;
+};
+
+TEST_F(FullFolderTest, CloseOfALongerTitleFailsWithTheDisksErrorAndKeepsTheOldFiles)
+{
+    for (const bool inodesTaken : {false, true}) {
+        SCOPED_TRACE(inodesTaken ? "no block and no inode left" : "no block left");
+        if (inodesTaken)
+            disk_->FillInodes("filler-inode");
+        else
+            disk_->FillBlocks("filler");
+        form->company->SetText(String(std::string(5000, 'x')));
+
+        EXPECT_FALSE(CloseWindow());
+        EXPECT_EQ(TakeErrors(), Texts{"I/O error 112."});
+        EXPECT_EQ(ReadFile("postinfo.ini"), kOldDetails);
+        EXPECT_EQ(ReadFile("postmemo.ini"), kOldDescription);
+        EXPECT_EQ(SettingsFiles(), (Texts{"postinfo.ini", "postmemo.ini"}));
+    }
+}
+
+// With no inode left the files are written in place, where the user may
+// write them; a read-only one is refused as the platform refuses it, and kept.
+TEST_F(FullFolderTest, ReadOnlyDetailsFileIsNeitherDeletedNorRewrittenInPlace)
+{
+    disk_->FillInodes("filler-inode");
+    fs::permissions(PathOf("postinfo.ini"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    form->company->SetText("New");
+    {
+        PermissionsEnforced enforced;
+        EXPECT_FALSE(CloseWindow());
+        EXPECT_FALSE(CloseWindow());
+    }
+    EXPECT_EQ(TakeErrors(), (Texts{"File access denied.", "File access denied."}));
+    EXPECT_EQ(ReadFile("postinfo.ini"), kOldDetails);
+    EXPECT_EQ(ReadFile("postmemo.ini"), kOldDescription);
+
+    fs::permissions(PathOf("postinfo.ini"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadFile("postinfo.ini"), kNewDetails);
 }
 
 } // namespace

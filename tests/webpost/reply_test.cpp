@@ -2,11 +2,15 @@
 #include "post_fixture.h"
 
 #include "tests/support/badly_framed_replies.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/transfer_bounds_scope.h"
 
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -178,18 +182,41 @@ TEST_F(ReplyTest, SaveToFileThatCannotBeCreated)
     }
 }
 
-TEST_F(ReplyTest, SaveToFileOnAFullDiskRaisesInOutError)
+TEST_F(ReplyTest, SaveToFileOnAFullDiskRaisesInOutErrorAndKeepsTheOldFile)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    server.QueueReply(Reply::Ok("some bytes"));
+    const std::filesystem::path disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    testsupport::SmallTmpfs tmpfs(disk.string(), 4 * 4096, 16);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << tmpfs.Why();
+    const std::string path = (disk / "baidu.htm").string();
+    std::ofstream(path) << "the earlier reply";
+    tmpfs.FillBlocks("filler");
+
+    server.QueueReply(Reply::Ok(PatternBytes(10000)));
     ASSERT_TRUE(post->Post());
     try {
-        post->SaveToFile("/dev/full");
+        post->SaveToFile(String(path));
         ADD_FAILURE() << "no exception";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), 112);
     }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier reply");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk), {}), 2) << "a temporary file left behind";
+}
+
+TEST_F(ReplyTest, SaveToFileReplacesAPlantedLinkAndLeavesItsTargetAlone)
+{
+    const std::filesystem::path victim = folder / "victim";
+    std::ofstream(victim) << "the victim's own";
+    std::filesystem::create_symlink(victim, folder / "reply.htm");
+    server.QueueReply(Reply::Ok("reply"));
+    ASSERT_TRUE(post->Post());
+    EXPECT_EQ(SavedResponse(), "reply");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "reply.htm")));
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the victim's own");
 }
 
 } // namespace
