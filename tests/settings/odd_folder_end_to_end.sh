@@ -10,13 +10,14 @@ set -euo pipefail
 . "$(dirname "$0")/../support/program_on_x.sh"
 program_on_x_begin "$1" "$2" settings-odd-folder
 
-# The program is started as $work/program/velnort; a link there leads to the
-# folder of the case, which is the folder the program finds itself in.
+# The program is started as $program, in $work/program; a link there leads to
+# the folder of the case, which is the folder the program finds itself in.
 mv "$work/program" "$work/real"
+file=$(basename "$program")
 for name in 'latin-Ærø' $'\U0001F600' $'\xff\xfe'; do
   folder="$work/$name"
   mkdir "$folder"
-  cp "$work/real/velnort" "$folder/velnort"
+  cp "$work/real/$file" "$folder/$file"
   printf 'Odd Folder Site\r\nhttp://www.example.cn/\r\nweb@example.cn\r\nLi Lei\r\n3\r\n' >"$folder/postinfo.ini"
   printf 'first line\r\nsecond line' >"$folder/postmemo.ini"
   cp "$folder/postinfo.ini" "$work/postinfo.first"
@@ -29,7 +30,7 @@ for name in 'latin-Ærø' $'\U0001F600' $'\xff\xfe'; do
     || fail "postinfo.ini in $(printf %q "$name"): details not restored: $(od -c "$folder/postinfo.ini")"
   cmp "$work/postmemo.first" "$folder/postmemo.ini" \
     || fail "postmemo.ini in $(printf %q "$name"): description not restored: $(od -c "$folder/postmemo.ini")"
-  [ "$(ls "$folder")" = "$(printf 'postinfo.ini\npostmemo.ini\nvelnort')" ] \
+  [ "$(ls "$folder")" = "$(printf 'postinfo.ini\npostmemo.ini\n%s' "$file")" ] \
     || fail "unexpected files beside the program in $(printf %q "$name"): $(ls "$folder")"
   rm -f "$work/program"
 done
