@@ -25,20 +25,22 @@ printf '%s' "$description" >"$work/program/postmemo.ini"
 start_program
 # Centres of the boxes, relative to the window.
 title=(480 67) email=(480 113) name=(480 136) description_box=(480 230)
+# A click into a box, taken before the keys that follow.
+click_into() { click "$@"; sleep 0.3; }
 
-click "${title[@]}"
+click_into "${title[@]}"
 xdotool type --delay 50 abc
 xdotool key ctrl+v ctrl+z  # abcX, then abc
 
-click "${email[@]}"
+click_into "${email[@]}"
 xdotool key ctrl+v ctrl+z ctrl+y  # X, empty, X again
 
-click "${name[@]}"
+click_into "${name[@]}"
 xdotool type --delay 50 Li
 xdotool mousemove --window "$window" "${name[@]}" click 2  # LiP
 xdotool key ctrl+z ctrl+y  # Li, LiP again
 
-click "${description_box[@]}"
+click_into "${description_box[@]}"
 xdotool key ctrl+a Delete ctrl+z
 sleep 0.5
 close_program
