@@ -1,6 +1,7 @@
 #include "platform/vcl/long_line_pieces.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -174,29 +175,20 @@ int LongLinePieces::Position(int offset) const
 
 QString LongLinePieces::Text(int from, int to) const
 {
-    // Selected inside an edit block, a cursor lays out no line.
-    QTextCursor range(editor_->document());
-    range.beginEditBlock();
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString raw = range.selectedText();
-    range.endEditBlock();
-
+    // Block by block: a cursor placed to select the text would lay out its
+    // lines, and the document's whole text is more than a part needs.
     const std::vector<int> breaks = Breaks();
-    auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
     QString text;
-    text.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c == QChar::ParagraphSeparator) {
-            const int position = from + static_cast<int>(i);
-            while (next != breaks.end() && *next < position)
-                ++next;
-            if (next == breaks.end() || *next != position)
-                text += QChar(u'\n');
-        } else {
-            text += PlainCharacter(c);
-        }
+    text.reserve(to - from);
+    for (QTextBlock block = editor_->document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString content = block.text();
+        const int end = start + static_cast<int>(content.size());  // where its break lies
+        for (int position = std::max(from, start); position < std::min(to, end); ++position)
+            text += PlainCharacter(content.at(position - start));
+        if (end < to && !std::binary_search(breaks.begin(), breaks.end(), end))
+            text += QChar(u'\n');
     }
     return text;
 }

@@ -46,8 +46,9 @@ void OneLineInput::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A key whose text is a line break (Enter) inserts nothing anyway.
     const QString typed = Taken(event->text());
-    if (typed == event->text()) {
+    if (typed.isEmpty() || typed == event->text()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
