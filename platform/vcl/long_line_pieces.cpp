@@ -1,6 +1,7 @@
 #include "platform/vcl/long_line_pieces.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -45,7 +46,7 @@ QChar PlainCharacter(QChar c)
 
 LongLinePieces::LongLinePieces(QPlainTextEdit* editor) : editor_(editor)
 {
-    edits_ = QObject::connect(editor->document(), &QTextDocument::contentsChange, [this] { DropJoined(); });
+    edits_ = QObject::connect(editor->document(), &QTextDocument::contentsChange, [this] { FollowChange(); });
 }
 
 LongLinePieces::~LongLinePieces()
@@ -56,6 +57,8 @@ LongLinePieces::~LongLinePieces()
 void LongLinePieces::Load(const QString& text, bool split)
 {
     marks_.clear();
+    beforeJoins_.clear();
+    undoSteps_ = 0;
     QString shown;
     std::vector<int> breaks;
     if (split) {
@@ -78,12 +81,57 @@ void LongLinePieces::Load(const QString& text, bool split)
             lineStart = lineEnd + 1;
         }
     }
+    // This also empties the undo history.
     editor_->setPlainText(breaks.empty() ? text : shown);
 
-    QTextDocument* document = editor_->document();
     // Placed inside an edit block, a cursor does not lay out its line.
-    QTextCursor batch(document);
+    QTextCursor batch(editor_->document());
     batch.beginEditBlock();
+    Place(breaks);
+    batch.endEditBlock();
+    undoSteps_ = editor_->document()->availableUndoSteps();
+    breaks_ = std::move(breaks);
+}
+
+void LongLinePieces::FollowChange()
+{
+    const QTextDocument* document = editor_->document();
+    const int steps = document->availableUndoSteps();
+    if (steps < undoSteps_) {
+        // An undo: the state it comes back to has the breaks it had then,
+        // those that the undone steps joined among them. (A cursor placed
+        // while the document reports a change lays out nothing.) Where it
+        // joined none, the text it puts back may have left a mark's cursor
+        // before the break behind, as the removal it undoes chose; the one
+        // after the break stays right.
+        if (const auto kept = beforeJoins_.find(steps); kept != beforeJoins_.end()) {
+            Place(kept->second);
+        } else {
+            for (Mark& mark : marks_)
+                mark.before.setPosition(mark.after.position() - 1);
+        }
+    } else {
+        // A new step, or a redo, which joins again what its step joined.
+        const std::size_t held = marks_.size();
+        DropJoined();
+        if (document->availableRedoSteps() == 0)
+            beforeJoins_.erase(beforeJoins_.upper_bound(undoSteps_), beforeJoins_.end());
+        if (marks_.size() != held)
+            beforeJoins_[undoSteps_] = breaks_;
+    }
+    undoSteps_ = steps;
+    breaks_ = Breaks();
+}
+
+void LongLinePieces::DropJoined()
+{
+    std::erase_if(marks_, [](const Mark& mark) { return mark.after.position() - mark.before.position() != 1; });
+}
+
+void LongLinePieces::Place(const std::vector<int>& breaks)
+{
+    QTextDocument* document = editor_->document();
+    marks_.clear();
     for (int position : breaks) {
         Mark mark{QTextCursor(document), QTextCursor(document)};
         mark.before.setPosition(position);
@@ -91,13 +139,6 @@ void LongLinePieces::Load(const QString& text, bool split)
         mark.after.setKeepPositionOnInsert(true);
         marks_.push_back(std::move(mark));
     }
-    batch.endEditBlock();
-    document->setUndoRedoEnabled(marks_.empty());
-}
-
-void LongLinePieces::DropJoined()
-{
-    std::erase_if(marks_, [](const Mark& mark) { return mark.after.position() - mark.before.position() != 1; });
 }
 
 std::vector<int> LongLinePieces::Breaks() const
@@ -115,24 +156,39 @@ bool LongLinePieces::IsPieceBreak(int position) const
     return std::binary_search(breaks.begin(), breaks.end(), position);
 }
 
+int LongLinePieces::TextOffset(int position) const
+{
+    const std::vector<int> breaks = Breaks();
+    return position - static_cast<int>(std::lower_bound(breaks.begin(), breaks.end(), position) - breaks.begin());
+}
+
+int LongLinePieces::Position(int offset) const
+{
+    int position = offset;
+    for (int pieceBreak : Breaks()) {
+        if (pieceBreak >= position)
+            break;
+        ++position;
+    }
+    return position;
+}
+
 QString LongLinePieces::Text(int from, int to) const
 {
-    // The raw text: a cursor placed to select it would lay out its lines.
-    const QString raw = editor_->document()->toRawText();
+    // Block by block: a cursor placed to select the text would lay out its
+    // lines, and the document's whole text is more than a part needs.
     const std::vector<int> breaks = Breaks();
-    auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
     QString text;
     text.reserve(to - from);
-    for (int position = from; position < to; ++position) {
-        const QChar c = raw.at(position);
-        if (c == QChar::ParagraphSeparator) {
-            while (next != breaks.end() && *next < position)
-                ++next;
-            if (next == breaks.end() || *next != position)
-                text += QChar(u'\n');
-        } else {
-            text += PlainCharacter(c);
-        }
+    for (QTextBlock block = editor_->document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString content = block.text();
+        const int end = start + static_cast<int>(content.size());  // where its break lies
+        for (int position = std::max(from, start); position < std::min(to, end); ++position)
+            text += PlainCharacter(content.at(position - start));
+        if (end < to && !std::binary_search(breaks.begin(), breaks.end(), end))
+            text += QChar(u'\n');
     }
     return text;
 }

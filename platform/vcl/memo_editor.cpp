@@ -1,5 +1,7 @@
 #include "platform/vcl/memo_editor.h"
 
+#include "platform/vcl/memo_accessible.h"
+#include "platform/vcl/qt_text.h"
 #include "platform/vcl/system.h"
 
 #include <QApplication>
@@ -60,6 +62,7 @@ QString FitToByteLimit(const QString& text, int room)
 
 MemoEditor::MemoEditor()
 {
+    InstallMemoAccessibility();
     // Tab moves on to the next control, as in a Windows memo.
     setTabChangesFocus(true);
     // The narrow inner margin of a Windows edit box: a memo as wide as its
@@ -108,14 +111,27 @@ int MemoEditor::Room() const
 {
     if (limit_ <= 0)
         return INT_MAX;
-    return limit_ - (Cp936ByteLength(Text()) - Cp936ByteLength(SelectedText()));
+    return limit_ - BytesBesideSelection(limit_);
 }
 
-void MemoEditor::JoinPiecesAt(int position)
+int MemoEditor::BytesBesideSelection(int cap) const
 {
-    QTextCursor join(document());
-    join.setPosition(position);
-    join.deleteChar();
+    const QTextCursor cursor = textCursor();
+    const std::pair<int, int> sides[] = {{0, cursor.selectionStart()},
+                                         {cursor.selectionEnd(), document()->characterCount() - 1}};
+    int bytes = 0;
+    for (const auto& [from, to] : sides) {
+        // Each character is a byte at least: a run of cap + 1 places, piece
+        // breaks aside, is enough to tell.
+        for (int at = from; at < to && bytes <= cap;) {
+            int end = std::min(to, at + cap + 1);
+            if (end < to && document()->characterAt(end - 1).isHighSurrogate())
+                ++end;
+            bytes += Cp936ByteLength(pieces_.Text(at, end));
+            at = end;
+        }
+    }
+    return bytes;
 }
 
 bool MemoEditor::OnlyPieceBreakBetween(int a, int b) const
@@ -126,15 +142,6 @@ bool MemoEditor::OnlyPieceBreakBetween(int a, int b) const
 void MemoEditor::keyPressEvent(QKeyEvent* event)
 {
     const QTextCursor cursor = textCursor();
-    // Ctrl with Backspace or Delete removes a word, which the join leaves
-    // whole for it.
-    const bool deletionKey = !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
-    if (!isReadOnly() && !cursor.hasSelection() && deletionKey) {
-        if (event->key() == Qt::Key_Backspace && pieces_.IsPieceBreak(cursor.position() - 1))
-            JoinPiecesAt(cursor.position() - 1);
-        else if (event->key() == Qt::Key_Delete && pieces_.IsPieceBreak(cursor.position()))
-            JoinPiecesAt(cursor.position());
-    }
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
         // A move by a character or a word that only crossed a piece break
         // goes on beyond it, as if the break were not there.
@@ -150,41 +157,76 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
-
-    if (limit_ > 0) {
-        const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        const QString typed = lineBreak ? QStringLiteral("\n") : event->text();
-        const bool inserts = lineBreak || (!typed.isEmpty() && typed.at(0).isPrint());
-        const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-        if (inserts && !shortcut && Cp936ByteLength(typed) > Room()) {
-            QApplication::beep();
-            return;
-        }
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    // Ctrl+Y redoes, as on Windows, whatever the desktop's own keys.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+        redo();
+        return;
+    }
+
+    // A typed character goes in as the code page holds it.
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString typed = lineBreak ? QStringLiteral("\n") : AsCp936Holds(event->text());
+    const bool inserts = lineBreak || (!typed.isEmpty() && typed.at(0).isPrint());
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (limit_ > 0 && inserts && !shortcut && Cp936ByteLength(typed) > Room()) {
+        QApplication::beep();
+        return;
+    }
+    QKeyEvent held(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                   static_cast<quint16>(event->count()));
+    QKeyEvent* key = lineBreak || typed == event->text() ? event : &held;
+
+    // Backspace just beyond a piece break and Delete just before it (with
+    // Ctrl too, for a word) act from its other side, so they remove what
+    // lies beyond it, as if it were not there, in one step to undo.
+    const bool deletionKey = !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+    if (!cursor.hasSelection() && deletionKey) {
+        QTextCursor across = cursor;
+        if (event->key() == Qt::Key_Backspace && pieces_.IsPieceBreak(cursor.position() - 1))
+            across.setPosition(cursor.position() - 1);
+        else if (event->key() == Qt::Key_Delete && pieces_.IsPieceBreak(cursor.position()))
+            across.setPosition(cursor.position() + 1);
+        if (across.position() != cursor.position())
+            setTextCursor(across);
+    }
+    QPlainTextEdit::keyPressEvent(key);
+    event->setAccepted(key->isAccepted());
 }
 
 void MemoEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (limit_ > 0 && !event->commitString().isEmpty()) {
-        const QString fitted = FitToByteLimit(WithPlainLineBreaks(event->commitString()), Room());
-        if (fitted != event->commitString()) {
-            QInputMethodEvent shortened(event->preeditString(), event->attributes());
-            shortened.setCommitString(fitted, event->replacementStart(), event->replacementLength());
-            QPlainTextEdit::inputMethodEvent(&shortened);
-            return;
-        }
+    if (isReadOnly() || event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
     }
-    QPlainTextEdit::inputMethodEvent(event);
+    QString committed = AsCp936Holds(WithPlainLineBreaks(event->commitString()));
+    if (limit_ > 0)
+        committed = FitToByteLimit(committed, Room());
+    if (committed == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent held(event->preeditString(), event->attributes());
+    held.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&held);
+    event->setAccepted(held.isAccepted());
 }
 
 void MemoEditor::insertFromMimeData(const QMimeData* source)
 {
-    if (limit_ <= 0 || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    // As much of the pasted text as fits goes in.
-    insertPlainText(FitToByteLimit(WithPlainLineBreaks(source->text()), Room()));
+    if (source->hasText())
+        InsertAsTyped(source->text());
+}
+
+void MemoEditor::InsertAsTyped(const QString& text)
+{
+    QString taken = AsCp936Holds(WithPlainLineBreaks(text));
+    if (limit_ > 0)
+        taken = FitToByteLimit(taken, Room());
+    insertPlainText(taken);
     ensureCursorVisible();
 }

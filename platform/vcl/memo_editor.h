@@ -1,5 +1,6 @@
 // The memo's editor widget: plain text whose user input stops at a limit of
-// code page 936 bytes, a line break counting two. Internal to the layer.
+// code page 936 bytes, a line break counting two, and goes in as the code
+// page holds it. Internal to the layer.
 #pragma once
 
 #include "platform/vcl/long_line_pieces.h"
@@ -19,8 +20,16 @@ public:
     void SetByteLimit(int limit) { limit_ = limit; }
     // The whole text, "\n" between lines.
     QString Text() const;
+    // Sets the text as the program gives it: whole, and no step to undo.
     void SetText(const QString& text);
     void SetWordWrap(bool wordWrap);
+    // Puts `text` in place of the selection as the user's input: line ends
+    // as breaks, each character the code page lacks as "?", and as much as
+    // the limit leaves room for.
+    void InsertAsTyped(const QString& text);
+    // How the text's places meet the document's positions, which count the
+    // breaks between pieces of a long line too.
+    const LongLinePieces& Pieces() const { return pieces_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -30,16 +39,15 @@ protected:
 
 private:
     QString SelectedText() const;
-    // Backspace and Delete (with Ctrl too) next to a piece break remove
-    // what lies beyond it, and the arrow keys step over it, as over no
-    // character.
-    void JoinPiecesAt(int position);
     // Whether a piece break is all that lies between the two positions.
     bool OnlyPieceBreakBetween(int a, int b) const;
 
     // Bytes still free once the selection is replaced; a large number when
     // there is no limit.
     int Room() const;
+    // The bytes of the text beside the selection, counted only until they
+    // pass `cap`.
+    int BytesBesideSelection(int cap) const;
 
     int limit_ = 0;
     LongLinePieces pieces_{this};

@@ -1,12 +1,29 @@
-// What a Windows one-line edit field takes from the user: of a text typed,
-// pasted or dropped into it, only what comes before the first line break;
-// and no length limit of its own. Internal to the layer.
+// What a Windows one-line edit field in code page 936 takes from the user:
+// of a text typed, pasted, dropped or committed by an input method, only
+// what comes before its first line break, each character the code page
+// lacks as "?"; and no length limit of its own. Text that the program sets
+// is taken whole. Internal to the layer.
 #pragma once
 
-class QLineEdit;
-class QString;
+#include <QClipboard>
+#include <QLineEdit>
 
-// Gives `edit` that behaviour.
-void MakeOneLineInput(QLineEdit* edit);
-// Sets the text as the program gives it: whole, line breaks included.
-void SetProgramText(QLineEdit* edit, const QString& text);
+class OneLineInput : public QLineEdit {
+public:
+    OneLineInput();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The clipboard's text goes in as the field's own paste puts it: one
+    // step of the undo history, replacing the selection.
+    void Paste(QClipboard::Mode mode);
+    // Ends the current step of the undo history, so that what comes next is
+    // undone on its own.
+    void EndUndoStep();
+};

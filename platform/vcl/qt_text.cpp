@@ -11,3 +11,8 @@ String FromQString(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToCp936(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
+
+QString AsCp936Holds(const QString& text)
+{
+    return ToQString(FromQString(text));
+}

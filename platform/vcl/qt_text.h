@@ -8,3 +8,6 @@
 
 QString ToQString(const String& text);
 String FromQString(const QString& text);
+// `text` as a box in code page 936 holds it: each character the code page
+// lacks becomes "?", so what a box shows is what is sent and saved.
+QString AsCp936Holds(const QString& text);

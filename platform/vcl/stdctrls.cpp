@@ -73,9 +73,8 @@ void TLabel::SetTransparent(bool transparent)
 
 // --------------------------------------------------------------------- TEdit
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new OneLineInput)
 {
-    MakeOneLineInput(static_cast<QLineEdit*>(Widget()));
     SetBounds(0, 0, 121, 21);
 }
 
@@ -88,7 +87,7 @@ String TEdit::GetText() const
 void TEdit::SetTextValue(const String& text)
 {
     if (auto* edit = static_cast<QLineEdit*>(Widget()))
-        SetProgramText(edit, ToQString(text));
+        edit->setText(ToQString(text));
 }
 
 void TEdit::SetReadOnly(bool readOnly)
@@ -156,7 +155,7 @@ private:
     void Keep(const QString& edit)
     {
         if (Box()->isEditable())
-            SetProgramText(Box()->lineEdit(), edit);
+            Box()->lineEdit()->setText(edit);
     }
 
     TComboBox* combo_;
@@ -177,18 +176,22 @@ void TComboBox::SetStyle(TComboBoxStyle style)
     auto* box = static_cast<QComboBox*>(Widget());
     if (!box)
         return;
-    box->setEditable(style != csDropDownList);
-    // The edit field is new each time the box becomes editable. Its keys
-    // reach the box first, which holds the focus for it.
-    QLineEdit* edit = box->lineEdit();
-    if (edit && edit != preparedEdit_) {
-        preparedEdit_ = edit;
-        // Enter in the field adds no row, as in a Windows combo box.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-        MakeOneLineInput(edit);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { itemIndex_ = -1; });
+    if (style == csDropDownList) {
+        box->setEditable(false);
+        return;
     }
+    // The edit field is a one-line input of our own, given each time the
+    // box becomes editable. Its keys reach the box first, which holds the
+    // focus for it.
+    if (box->lineEdit() && box->lineEdit() == preparedEdit_)
+        return;
+    auto* edit = new OneLineInput;
+    box->setLineEdit(edit);
+    preparedEdit_ = edit;
+    // Enter in the field adds no row, as in a Windows combo box.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { itemIndex_ = -1; });
 }
 
 void TComboBox::SetDropDownCount(Integer count)
@@ -206,13 +209,13 @@ void TComboBox::SetItemIndex(Integer index)
         itemIndex_ = -1;
         box->setCurrentIndex(-1);
         if (box->isEditable())
-            SetProgramText(box->lineEdit(), QString());
+            box->lineEdit()->setText(QString());
         return;
     }
     itemIndex_ = index;
     box->setCurrentIndex(index);
     if (box->isEditable())
-        SetProgramText(box->lineEdit(), box->itemText(index));
+        box->lineEdit()->setText(box->itemText(index));
 }
 
 String TComboBox::GetText() const
@@ -228,7 +231,7 @@ void TComboBox::SetTextValue(const String& text)
         return;
     itemIndex_ = -1;
     if (box->isEditable())
-        SetProgramText(box->lineEdit(), ToQString(text));
+        box->lineEdit()->setText(ToQString(text));
     else
         SetItemIndex(box->findText(ToQString(text), Qt::MatchExactly));
 }

@@ -5,9 +5,12 @@
 #include "platform/vcl/stdctrls.h"
 #include "tests/support/keyboard_input.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,6 +73,73 @@ TEST_F(MemoTest, PastedTextIsCutToWhatFits)
     static_cast<QPlainTextEdit*>(Editor())->selectAll();
     Paste(Editor(), QStringLiteral("x\r\ny"));
     EXPECT_EQ(memo->Text(), String("x\r\ny"));
+}
+
+// The room left is the limit less the text on both sides of the selection,
+// however far the text the program set goes beyond the limit.
+TEST_F(MemoTest, RoomIsWhatTheTextBesideTheSelectionLeaves)
+{
+    struct Case {
+        int selectFrom;
+        int selectLength;
+        int inserted;  // of 150 pasted letters
+    };
+    const Case cases[] = {{50, 200, 100}, {0, 150, 50}, {150, 150, 50}, {0, 300, 150}, {100, 50, 0}};
+    const std::string text = std::string(150, 'a') + std::string(150, 'b');
+    for (const Case& c : cases) {
+        memo->SetText(String(text));
+        auto* editor = static_cast<QPlainTextEdit*>(Editor());
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(c.selectFrom);
+        cursor.setPosition(c.selectFrom + c.selectLength, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        Paste(Editor(), QString(150, QChar(u'c')));
+        std::string expected = text;
+        expected.replace(static_cast<std::size_t>(c.selectFrom), static_cast<std::size_t>(c.selectLength),
+                         std::string(static_cast<std::size_t>(c.inserted), 'c'));
+        EXPECT_EQ(memo->Text().bytes(), expected) << "selection at " << c.selectFrom << " of " << c.selectLength;
+    }
+}
+
+// A character that code page 936 lacks shows as "?" as soon as it goes in,
+// as the description will be sent and saved.
+TEST_F(MemoTest, CharactersTheCodePageLacksShowAsQuestionMarks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* editor)> input;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"typed emoji", [](QWidget* w) { Type(w, "a😀b"); }, "a?b"},
+        {"typed Hangul", [](QWidget* w) { Type(w, "한中"); }, "?中"},
+        {"paste", [](QWidget* w) { Paste(w, "站点😀\r\n한"); }, "站点?\n?"},
+        {"input method",
+         [](QWidget* w) {
+             QInputMethodEvent event;
+             event.setCommitString("한글");
+             QApplication::sendEvent(w, &event);
+         },
+         "??"},
+        {"drop",
+         [](QWidget* w) {
+             QWidget* viewport = static_cast<QPlainTextEdit*>(w)->viewport();
+             QMimeData data;
+             data.setText("😀x");
+             const QPoint at(4, 4);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(viewport, &enter);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(viewport, &drop);
+         },
+         "?x"},
+    };
+    for (const Case& c : cases) {
+        memo->SetText(String());
+        c.input(Editor());
+        EXPECT_EQ(static_cast<QPlainTextEdit*>(Editor())->toPlainText(), c.shown) << c.what;
+        EXPECT_EQ(Cp936ToUtf8(memo->Text()), QString(c.shown).replace("\n", "\r\n").toStdString()) << c.what;
+    }
 }
 
 TEST_F(MemoTest, TextSetByTheProgramIsTakenWhole)
@@ -337,14 +408,114 @@ TEST_F(LongLineTest, EnterAndACopyAcrossPiecesKeepTheText)
     Press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text.substr(static_cast<std::size_t>(end) - 2, 4));
 
-    // Enter there starts a new line, which stays one; nothing else fits.
+    // Enter there starts a new line; its undo leaves the one line it was.
     PutCursor(end);
     memo->SetMaxLength(0);
     Press(Qt::Key_Return);
     EXPECT_TRUE(SameText(memo->Text().bytes(), text.substr(0, static_cast<std::size_t>(end)) + "\r\n" +
                                                     text.substr(static_cast<std::size_t>(end))));
-    Press(Qt::Key_Z, Qt::ControlModifier);  // no undo to bring a joined place back as a break
-    EXPECT_EQ(memo->Lines()->Count(), 2);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), text));
+}
+
+// The user's edits of a description set by the program in pieces are undone
+// by Ctrl+Z and done again by Ctrl+Y step by step, as in an editor holding
+// the line whole; the text the program set is no step to undo.
+TEST_F(LongLineTest, UndoAndRedoFollowTheUsersEditsAcrossPieces)
+{
+    const std::string text = Repeated("abcdefgh ", 19998);
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Keys selectOverThePlace(4, {Qt::Key_Right, Qt::ShiftModifier});
+    auto then = [](Keys keys, const Keys& more) {
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        int from;  // the text's place, from the first place between pieces
+        Keys keys;
+        int steps;  // to undo
+    };
+    const Case cases[] = {
+        {"nothing typed", 0, {}, 1},
+        {"Ctrl+A, Delete", 0, {{Qt::Key_A, ctrl}, {Qt::Key_Delete, none}}, 1},
+        {"Ctrl+A, Delete, a, b", 0, {{Qt::Key_A, ctrl}, {Qt::Key_Delete, none}, {Qt::Key_A, none}, {Qt::Key_B, none}}, 2},
+        {"Backspace beyond the place", 0, {{Qt::Key_Backspace, none}}, 1},
+        {"Delete before it", 0, {{Qt::Key_Delete, none}}, 1},
+        {"Ctrl+Backspace beyond it", 0, {{Qt::Key_Backspace, ctrl}}, 1},
+        {"Ctrl+Delete before it", 0, {{Qt::Key_Delete, ctrl}}, 1},
+        {"Enter at it", 0, {{Qt::Key_Return, none}}, 1},
+        {"a selection over it typed over", -2, then(selectOverThePlace, {{Qt::Key_X, none}}), 1},
+        {"a selection over it cut", -2, then(selectOverThePlace, {{Qt::Key_X, ctrl}}), 1},
+        {"Backspace twice beyond it, then x", 0, {{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}, {Qt::Key_X, none}}, 2},
+    };
+    memo->SetMaxLength(0);
+    for (const Case& c : cases) {
+        ShowAndClick(text);
+        const int end = FirstPieceEnd();
+        // Backspace starts just beyond the place, other keys just before it.
+        const bool beyond = !c.keys.empty() && c.keys.front().first == Qt::Key_Backspace;
+        PutCursor(end + c.from + (beyond ? 1 : 0));
+        QPlainTextEdit whole;
+        whole.setPlainText(QString::fromStdString(text));
+        QTextCursor wholeCursor = whole.textCursor();
+        wholeCursor.setPosition(end + c.from);
+        whole.setTextCursor(wholeCursor);
+        auto both = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            Press(key, modifiers);
+            QTest::keyClick(&whole, key, modifiers);
+        };
+        // The whole line's text as the memo gives it, line breaks as CR LF.
+        auto wholeText = [&whole] { return whole.toPlainText().replace("\n", "\r\n").toStdString(); };
+        for (const auto& [key, modifiers] : c.keys)
+            both(key, modifiers);
+        const std::string edited = memo->Text().bytes();
+        EXPECT_TRUE(SameText(edited, wholeText())) << c.name;
+
+        for (int step = 1; step <= c.steps; ++step) {
+            both(Qt::Key_Z, ctrl);
+            EXPECT_TRUE(SameText(memo->Text().bytes(), wholeText())) << c.name << ", undo " << step;
+        }
+        EXPECT_TRUE(SameText(memo->Text().bytes(), text)) << c.name << ": not all undone";
+        for (int step = 1; step <= c.steps; ++step) {
+            both(Qt::Key_Y, ctrl);
+            EXPECT_TRUE(SameText(memo->Text().bytes(), wholeText())) << c.name << ", redo " << step;
+        }
+        EXPECT_TRUE(SameText(memo->Text().bytes(), edited)) << c.name << ": not all redone";
+    }
+}
+
+// Accessibility tools read the text as it is: the places between pieces are
+// no characters of it, and offsets count the text's characters.
+TEST_F(LongLineTest, AccessibilityToolsReadTheTextAsItIs)
+{
+    const std::string line = Repeated("abcdefgh ", 705881);
+    for (const std::string& text : {line, "short\r\n" + line}) {
+        ShowAndClick(text);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Editor());
+        ASSERT_TRUE(accessible && accessible->textInterface());
+        QAccessibleTextInterface* reader = accessible->textInterface();
+        std::string plain = text;
+        if (plain.starts_with("short\r\n"))
+            plain.erase(5, 1);  // a line break reads as "\n"
+        EXPECT_EQ(reader->characterCount(), static_cast<int>(plain.size()));
+        EXPECT_TRUE(SameText(reader->text(0, reader->characterCount()).toStdString(), plain));
+        EXPECT_TRUE(SameText(accessible->text(QAccessible::Value).toStdString(), plain));
+
+        // Around the first place between pieces, which only a line break
+        // may come before: the text's offset is the document's position.
+        QTextBlock piece = Editor()->document()->firstBlock();
+        if (plain.starts_with("short\n"))
+            piece = piece.next();
+        const int offset = piece.position() + piece.length() - 1;
+        PutCursor(offset + 1);
+        EXPECT_EQ(reader->cursorPosition(), offset);
+        EXPECT_EQ(reader->text(offset - 2, offset + 2).toStdString(), plain.substr(static_cast<std::size_t>(offset) - 2, 4));
+        reader->setCursorPosition(offset + 3);
+        EXPECT_EQ(Cursor(), offset + 4);
+    }
 }
 
 TEST_F(LongLineTest, AMemoThatDoesNotWrapKeepsALongLineWhole)

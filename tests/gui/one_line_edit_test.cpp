@@ -8,10 +8,13 @@
 #include "tests/support/keyboard_input.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 
 #include <functional>
 
@@ -137,14 +140,110 @@ TEST_F(OneLineBoxTest, PasteOverAChosenRowLeavesNoRowChosen)
 }
 
 // Text that the program sets is taken whole; a break in it stays when the
-// user adds to it.
+// user adds to it, wherever the addition goes.
 TEST_F(OneLineBoxTest, ProgramTextKeepsItsLineBreaks)
 {
+    struct Case {
+        const char* set;
+        Qt::Key place;  // pressed before the paste
+        QString pasted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Ti\rtle", Qt::Key_End, "X\nY", "Ti\rtleX"},
+        {"a\rb", Qt::Key_Home, "a\rX", "aa\rb"},
+        {"a\nb", Qt::Key_Home, "a\n", "aa\nb"},
+    };
     for (const Box& box : Boxes()) {
-        box.control->SetText("Ti\rtle");
-        EXPECT_EQ(box.control->Text().bytes(), "Ti\rtle") << box.name;
-        Paste(Focus(box), "X\nY");
-        EXPECT_EQ(box.control->Text().bytes(), "Ti\rtleX") << box.name;
+        for (const Case& c : cases) {
+            box.control->SetText(c.set);
+            EXPECT_EQ(box.control->Text().bytes(), c.set) << box.name;
+            QWidget* focused = Focus(box);
+            QTest::keyClick(focused, c.place);
+            Paste(focused, c.pasted);
+            EXPECT_EQ(box.control->Text().bytes(), c.after) << box.name << ": " << c.set;
+        }
+    }
+}
+
+// Opens the field's menu as a right click does and chooses Paste in it by
+// its accelerator.
+void PasteFromMenu(QLineEdit* field, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    const QPoint at(field->width() / 2, field->height() / 2);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &rightClick);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the right click opened no menu";
+    QTest::keyClick(menu, Qt::Key_P);
+}
+
+// Of a text that goes in cut at its line break, what goes in is one step of
+// the box's undo history: Ctrl+Z takes it out, Ctrl+Y puts it back.
+TEST_F(OneLineBoxTest, ACutInputIsOneStepToUndoAndRedo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* focused, QLineEdit* field)> input;
+        QString after;
+    };
+    const Case cases[] = {
+        {"paste", [](QWidget* w, QLineEdit*) { Paste(w, "X\nY"); }, "abcX"},
+        {"paste over a selection",
+         [](QWidget* w, QLineEdit*) {
+             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+             Paste(w, "New\nLine");
+         },
+         "New"},
+        {"paste then a typed letter",
+         [](QWidget* w, QLineEdit*) {
+             Paste(w, "X\nY");
+             Type(w, "z");
+             QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "abcX"},
+        {"paste from the menu", [](QWidget*, QLineEdit* field) { PasteFromMenu(field, "M\nN"); }, "abcM"},
+        {"drop", [](QWidget*, QLineEdit* field) { Drop(field, "Dropped\ntext"); }, "abcDropped"},
+    };
+    for (const Box& box : Boxes()) {
+        for (const Case& c : cases) {
+            box.control->SetText("");
+            QWidget* focused = Focus(box);
+            Type(focused, "abc");
+            c.input(focused, box.field);
+            EXPECT_EQ(box.field->text(), c.after) << box.name << ": " << c.what;
+            QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(box.field->text(), "abc") << box.name << ": " << c.what << ", Ctrl+Z";
+            QTest::keyClick(focused, Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(box.field->text(), c.after) << box.name << ": " << c.what << ", Ctrl+Y";
+        }
+    }
+}
+
+// A character that code page 936 lacks shows as "?" as soon as it goes in,
+// as the box will send and save it.
+TEST_F(OneLineBoxTest, CharactersTheCodePageLacksShowAsQuestionMarks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* focused, QLineEdit* field)> input;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"typed emoji", [](QWidget* w, QLineEdit*) { Type(w, "a😀b"); }, "a?b"},
+        {"typed Hangul", [](QWidget* w, QLineEdit*) { Type(w, "한中"); }, "?中"},
+        {"paste", [](QWidget* w, QLineEdit*) { Paste(w, "站点😀한\n第二行"); }, "站点??"},
+        {"drop", [](QWidget*, QLineEdit* field) { Drop(field, "😀x"); }, "?x"},
+        {"input method", [](QWidget* w, QLineEdit*) { Commit(w, "한글"); }, "??"},
+    };
+    for (const Box& box : Boxes()) {
+        for (const Case& c : cases) {
+            box.control->SetText("");
+            c.input(Focus(box), box.field);
+            EXPECT_EQ(box.field->text(), c.shown) << box.name << ": " << c.what;
+            EXPECT_EQ(Cp936ToUtf8(box.control->Text()), c.shown.toStdString()) << box.name << ": " << c.what;
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 // A description of one very long line, as a settings file may hold it: the
-// window shows, and the description is kept byte for byte.
+// window shows, the description is kept byte for byte, and the user's
+// edits of it are undone and redone.
 #include "tests/settings/settings_fixture.h"
+
+#include "tests/support/keyboard_input.h"
 
 #include <QTest>
 #include <QWidget>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,44 @@ TEST_F(SettingsTest, TenMegabyteOneLineDescriptionShowsWithinSeconds)
     ASSERT_TRUE(CloseWindow());
     const std::string saved = ReadFile("postmemo.ini");
     EXPECT_TRUE(saved == description) << "the close wrote " << saved.size() << " bytes, not the description";
+}
+
+// A description longer than 16,384 characters on one line, cleared by
+// mistake with Ctrl+A and Delete: Ctrl+Z brings it back and Ctrl+Y clears it
+// again, and the close saves what the box then shows.
+TEST_F(SettingsTest, EditsOfALongDescriptionAreUndoneAndRedone)
+{
+    std::string description;
+    for (int i = 0; i < 2222; ++i)
+        description += "abcdefgh ";  // 19,998 bytes
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Keys clear = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier}};
+    const Keys undo = {{Qt::Key_Z, Qt::ControlModifier}};
+    const Keys redo = {{Qt::Key_Y, Qt::ControlModifier}};
+    struct Case {
+        const char* name;
+        std::vector<Keys> keys;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z without an edit", {undo}, description},
+        {"Ctrl+A, Delete, Ctrl+Z", {clear, undo}, description},
+        {"Ctrl+A, Delete, Ctrl+Z, Ctrl+Y", {clear, undo, redo}, ""},
+        {"Ctrl+A, Delete, x, Ctrl+Z, Ctrl+Z", {clear, {{Qt::Key_X, Qt::NoModifier}}, undo, undo}, description},
+    };
+    for (const Case& c : cases) {
+        WriteFile("postmemo.ini", description);
+        Start();
+        QWidget* focused = testsupport::ClickInto(form->advert->Widget());
+        for (const Keys& keys : c.keys) {
+            for (const auto& [key, modifiers] : keys)
+                QTest::keyClick(focused, key, modifiers);
+        }
+        ASSERT_TRUE(CloseWindow()) << c.name;
+        const std::string saved = ReadFile("postmemo.ini");
+        EXPECT_TRUE(saved == c.saved) << c.name << ": the close wrote " << saved.size() << " bytes, not "
+                                      << c.saved.size();
+    }
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 // What the user pastes into the one-line boxes comes back intact at the
-// next start: no line break gets into the details file, and a long title is
-// kept whole.
+// next start: no line break gets into the details file, a long title is kept
+// whole, a paste cut at its break is undone, and what a box shows of a
+// character the code page lacks is what is saved.
 #include "tests/settings/settings_fixture.h"
 
 #include "tests/support/keyboard_input.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
 using testsupport::ClickInto;
 using testsupport::Paste;
+using testsupport::Type;
 
 QWidget* FieldOf(TEdit* edit)
 {
@@ -57,6 +61,36 @@ TEST_F(SettingsTest, TitleOf40000BytesComesBackWhole)
     EXPECT_EQ(form->company->Text().bytes(), title);
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(ReadFile("postinfo.ini"), title + "\r\nhttp://\r\n\r\n\r\n0\r\n");
+}
+
+TEST_F(SettingsTest, APasteCutAtItsBreakIsUndoneAndRedone)
+{
+    Start();
+    QWidget* title = ClickInto(FieldOf(form->company));
+    Type(title, "abc");
+    Paste(title, "X\nY");
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    QWidget* kind = ClickInto(FieldOf(form->kind));
+    QTest::keyClick(kind, Qt::Key_A, Qt::ControlModifier);
+    Paste(kind, "Typed\r\nkind");
+    QTest::keyClick(kind, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(kind, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadFile("postinfo.ini"), "abc\r\nhttp://\r\n\r\n\r\n-1\r\n");
+}
+
+TEST_F(SettingsTest, WhatTheBoxesShowOfCharactersTheCodePageLacksIsWhatIsSaved)
+{
+    Start();
+    Paste(ClickInto(FieldOf(form->company)), "站点😀");
+    Type(ClickInto(FieldOf(form->name)), "李한");
+    Type(ClickInto(form->advert->Widget()), "描述😀");
+    EXPECT_EQ(static_cast<QLineEdit*>(FieldOf(form->company))->text(), "站点?");
+    EXPECT_EQ(static_cast<QLineEdit*>(FieldOf(form->name))->text(), "李?");
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(form->advert->Widget())->toPlainText(), "描述?");
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadFile("postinfo.ini"), Gbk("站点?\r\nhttp://\r\n\r\n李?\r\n0\r\n"));
+    EXPECT_EQ(ReadFile("postmemo.ini"), Gbk("描述?"));
 }
 
 } // namespace

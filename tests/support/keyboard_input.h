@@ -27,14 +27,18 @@ inline QWidget* ClickInto(QWidget* widget)
     return focused ? focused : widget;
 }
 
-// Types each character of `text` as a key press; "\n" is the Enter key.
+// Types each character of `text` as a key press; "\n" is the Enter key. A
+// character beyond 16 bits (an emoji) comes whole in one press.
 inline void Type(QWidget* widget, const QString& text)
 {
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const bool enter = c == QChar(u'\n');
         const int key = enter ? int(Qt::Key_Return) : (c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown));
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, enter ? QStringLiteral("\r") : QString(c));
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, enter ? QStringLiteral("\r") : text.mid(i, length));
         QApplication::sendEvent(widget, &press);
+        i += length - 1;
     }
 }
 
