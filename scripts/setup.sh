@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
+  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev qt6-translations-l10n
   libcurl4-openssl-dev libjpeg-dev
   libgtest-dev googletest
   fonts-wqy-zenhei fonts-arphic-uming fonts-noto-cjk

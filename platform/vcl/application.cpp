@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdlib>
@@ -30,6 +33,23 @@ int StartupShowCommand()
         return 1;
     const int command = std::atoi(value);
     return command == 3 || command == 7 ? command : 1;
+}
+
+// The toolkit's own texts (the edit boxes' context menus) in the language of
+// the system's locale, as the platform shows its standard menus; English,
+// the toolkit's own, where no translation is installed.
+void LoadToolkitTranslations(QCoreApplication* application)
+{
+    const QString name = QStringLiteral("toolkit translations");
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(name);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
@@ -76,6 +96,7 @@ void TApplication::Initialize()
         static int argc = 1;
         new QApplication(argc, argv);
     }
+    LoadToolkitTranslations(QCoreApplication::instance());
     // The main form's close ends the program, not the last window's.
     QApplication::setQuitOnLastWindowClosed(false);
     // Dialogs and controls without a font of their own use the Chinese

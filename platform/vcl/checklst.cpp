@@ -74,6 +74,18 @@ private:
     QListWidget* list_;
 };
 
+// A single-select list as Windows keeps it: a click, with any modifier held,
+// highlights the row clicked, and nothing the user does takes the highlight
+// away (the toolkit's Ctrl+click unselects the highlighted row, and a click
+// beside the rows unselects all).
+class SingleSelectList : public QListWidget {
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent*) const override
+    {
+        return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+    }
+};
+
 } // namespace
 
 // The rows of a check list box, kept in its widget; a new row is unticked.
@@ -119,7 +131,7 @@ private:
 };
 
 TCheckListBox::TCheckListBox(TComponent* owner)
-    : TWinControl(owner, new QListWidget), items_(std::make_unique<CheckListItems>(this))
+    : TWinControl(owner, new SingleSelectList), items_(std::make_unique<CheckListItems>(this))
 {
     List(this)->setSelectionMode(QAbstractItemView::SingleSelection);
     List(this)->setItemDelegate(new TickDelegate(List(this)));

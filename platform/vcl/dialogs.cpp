@@ -5,9 +5,12 @@
 #include "platform/vcl/qt_text.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 
 #include <cstdio>
 
@@ -57,6 +60,23 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// Besides its title, a title bar holds the window's icon and its buttons
+// (minimise, maximise, close): room for four squares of 32 pixels. The
+// toolkit leaves too little, so window managers cut a short box's title.
+constexpr int kTitleBarControlsRoom = 4 * 32;
+
+// A box at least as wide as its title needs, as a Windows message box is:
+// the title in bold, as title bars show it, and the title bar's controls.
+void MakeRoomForTitle(QMessageBox& box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControlsRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 struct ChosenButton {
     QAbstractButton* widget;
     int result;
@@ -78,6 +98,7 @@ int ShowBox(QMessageBox::Icon icon, const String& caption, const String& text, c
         if (spec == escapeButton)
             box.setEscapeButton(button);
     }
+    MakeRoomForTitle(box);
     box.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();

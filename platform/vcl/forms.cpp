@@ -39,7 +39,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange || !form_ || Application->MainForm() != form_)
+        if (event->type() != QEvent::WindowStateChange || !form_)
+            return;
+        form_->PlaceWhenRestored();
+        if (Application->MainForm() != form_)
             return;
         if (isMinimized())
             Application->MainFormMinimized();
@@ -102,6 +105,24 @@ void TForm::WidgetResized()
     const QRect frame = widget->frameGeometry();
     StoreBounds(frame.x(), frame.y(), widget->width() + kFrameWidth, widget->height() + kFrameHeight);
     ClientResized();
+    PlaceWhenRestored();
+}
+
+void TForm::PlaceWhenRestored()
+{
+    QWidget* widget = Widget();
+    if (firstRestore_ == FirstRestore::None || !widget->isVisible())
+        return;
+    if (widget->windowState() & Qt::WindowMaximized) {
+        firstRestore_ = FirstRestore::ShownMaximised;
+        return;
+    }
+    if (firstRestore_ != FirstRestore::ShownMaximised || widget->isMinimized() ||
+        widget->size() != QSize(restoredWidth_ - kFrameWidth, restoredHeight_ - kFrameHeight))
+        return;
+    firstRestore_ = FirstRestore::None;
+    // Once the window manager has told the frame of the restored window.
+    QTimer::singleShot(0, widget, [this, widget] { widget->move(restoredLeft_, restoredTop_); });
 }
 
 String TForm::GetText() const
@@ -135,8 +156,21 @@ void TForm::PlaceOnFirstShow()
         if (!screen)
             return;
         const QRect desktop = screen->availableGeometry();
-        SetBounds(desktop.x() + (desktop.width() - Width()) / 2, desktop.y() + (desktop.height() - Height()) / 2, Width(),
-                  Height());
+        const Integer left = desktop.x() + (desktop.width() - Width()) / 2;
+        const Integer top = desktop.y() + (desktop.height() - Height()) / 2;
+        // A window mapped maximised never stood in its normal place: the
+        // window manager takes the corner asked for as that of the client
+        // area and would bring the window back a title bar higher. (Read
+        // before the move, which takes the state back to normal until the
+        // window is shown.)
+        if (widget->windowState() & Qt::WindowMaximized) {
+            firstRestore_ = FirstRestore::Pending;
+            restoredLeft_ = left;
+            restoredTop_ = top;
+            restoredWidth_ = Width();
+            restoredHeight_ = Height();
+        }
+        SetBounds(left, top, Width(), Height());
     }
 }
 

@@ -68,11 +68,20 @@ protected:
 private:
     friend class FormWidget;
     void PlaceOnFirstShow();
+    // Puts a window first shown maximised where a first show in the normal
+    // state places it, once it is first back to its normal size.
+    void PlaceWhenRestored();
     bool GoesToAMissingTray() const;
 
     TPosition position_ = poDesigned;
     TIcon icon_;
     bool placed_ = false;
+    // First shown maximised: where its outer corner goes when it is first
+    // restored, as a first show in the normal state places it, and its
+    // outer size then.
+    enum class FirstRestore { None, Pending, ShownMaximised };
+    FirstRestore firstRestore_ = FirstRestore::None;
+    Integer restoredLeft_ = 0, restoredTop_ = 0, restoredWidth_ = 0, restoredHeight_ = 0;
     // Minimised in place of a hide to a tray the desktop does not have.
     bool minimisedForTray_ = false;
 };

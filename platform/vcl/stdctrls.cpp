@@ -1,5 +1,6 @@
 #include "platform/vcl/stdctrls.h"
 
+#include "platform/vcl/drop_down_list.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/layout.h"
 #include "platform/vcl/memo_editor.h"
@@ -165,6 +166,7 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox), ite
 {
     auto* box = static_cast<QComboBox*>(Widget());
     QObject::connect(box, &QComboBox::activated, box, [this](int index) { itemIndex_ = index; });
+    MakeWindowsDropDownList(box);
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDown);
 }

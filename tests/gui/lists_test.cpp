@@ -135,6 +135,70 @@ TEST_F(FocusedComboBox, TheWindowAroundTheBoxSeesNoneOfItsKeys)
     EXPECT_TRUE(formKeys.keys.empty());
 }
 
+// The list the box opens with F4, as a user opens it from the keyboard.
+class OpenDropDown : public FocusedComboBox {
+protected:
+    QAbstractItemView* OpenList()
+    {
+        Press(Qt::Key_F4);
+        QAbstractItemView* view = static_cast<QComboBox*>(box->Widget())->view();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window())) << "F4 opened no list";
+        return view;
+    }
+    static std::string Highlighted(const QAbstractItemView* view)
+    {
+        std::string rows;
+        for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+            rows += std::to_string(index.row());
+        return rows;
+    }
+};
+
+// Like a Windows drop-down, the open list always highlights the row that
+// Enter or a click chooses, whatever modifier is held.
+TEST_F(OpenDropDown, TheOpenListKeepsItsHighlightAndAClickWithAModifierChoosesTheRow)
+{
+    const Qt::KeyboardModifiers modifiers[] = {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier,
+                                               Qt::ControlModifier | Qt::ShiftModifier};
+    for (const Qt::KeyboardModifiers modifier : modifiers) {
+        SCOPED_TRACE("modifiers " + std::to_string(modifier.toInt()));
+        box->SetItemIndex(1);
+        QAbstractItemView* view = OpenList();
+        EXPECT_EQ(Highlighted(view), "1");
+        QTest::keyClick(view, Qt::Key_Space, modifier);
+        EXPECT_EQ(Highlighted(view), "1") << "Space with the modifier";
+        const QPoint row = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, modifier, row);
+        EXPECT_EQ(Highlighted(view), "1") << "pressed on the highlighted row";
+        const QPoint other = view->visualRect(view->model()->index(2, 0)).center();
+        QTest::mouseMove(view->viewport(), other);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, modifier, other);
+        EXPECT_FALSE(view->isVisible()) << "the click left the list open";
+        EXPECT_EQ(box->ItemIndex(), 2);
+        EXPECT_EQ(box->Text(), Cp936("建筑及装饰"));
+    }
+}
+
+// The rows are as high as the box's font with air above and below, and the
+// open list shows whole rows.
+TEST_F(OpenDropDown, RowsAreTheFontsHeightWithAirAndTheListShowsWholeRows)
+{
+    for (int i = 0; i < 22; ++i)
+        box->Items()->Add(String("row " + std::to_string(i)));
+    const QAbstractItemView* view = OpenList();
+    ASSERT_EQ(view->font().pixelSize(), 12) << "not the 12-pixel Song-style font every control has by default";
+    const int fontHeight = QFontMetrics(view->font()).height();
+    ASSERT_EQ(view->model()->rowCount(), 25);
+    int shownBottom = -1;
+    for (int row = 0; row < 25; ++row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        EXPECT_GE(rect.height(), std::max(14, fontHeight + 2)) << "row " << row;
+        if (rect.top() < view->viewport()->height())
+            shownBottom = rect.bottom();
+    }
+    EXPECT_EQ(shownBottom, view->viewport()->height() - 1) << "the last row shown is cut";
+}
+
 using CheckListBoxTest = GuiTest;
 
 TEST_F(CheckListBoxTest, RowsStartUntickedAndABadRowIsAListError)
@@ -182,14 +246,24 @@ protected:
     }
 
     QListWidget* View() const { return static_cast<QListWidget*>(list->Widget()); }
-    void ClickTickBox(int row) const
+    void ClickTickBox(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, testsupport::TickBoxCentre(*View(), row));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, testsupport::TickBoxCentre(*View(), row));
     }
-    void ClickText(int row) const
+    void ClickText(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, TextPoint(row));
+    }
+    QPoint TextPoint(int row) const
     {
         const QRect rect = View()->visualItemRect(View()->item(row));
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 4, rect.center().y()));
+        return QPoint(rect.right() - 4, rect.center().y());
+    }
+    // Under the last row, where the list holds no row.
+    QPoint BelowTheRows() const
+    {
+        const QRect last = View()->visualItemRect(View()->item(View()->count() - 1));
+        return QPoint(last.center().x(), last.bottom() + 10);
     }
     static void PressSpace() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }
 
@@ -230,6 +304,37 @@ TEST_F(CheckListBoxInput, APressOnARowHighlightsItAndOnItsBoxTogglesTheTick)
                                        << " of row " << step.row;
     }
     EXPECT_EQ(QApplication::focusWidget(), View()) << "the clicks gave the list the focus";
+}
+
+// A single-select list never loses its highlight to a click: a click with
+// any modifier held highlights the row clicked, and one beside the rows
+// keeps the highlight where it was.
+TEST_F(CheckListBoxInput, AClickWithAnyModifierHighlightsTheRowClicked)
+{
+    const std::pair<Qt::KeyboardModifiers, const char*> modifiers[] = {
+        {Qt::ControlModifier, "Ctrl"}, {Qt::ShiftModifier, "Shift"}, {Qt::AltModifier, "Alt"},
+        {Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift"}, {Qt::NoModifier, "none"}};
+    for (const auto& [modifier, name] : modifiers) {
+        SCOPED_TRACE(name);
+        list->SetItemIndex(0);
+        ClickText(0, modifier);
+        EXPECT_EQ(State(), "0: ---") << "the highlighted row's text";
+        ClickText(2, modifier);
+        EXPECT_EQ(State(), "2: ---") << "another row's text";
+        ClickTickBox(2, modifier);
+        EXPECT_EQ(State(), "2: --X") << "the highlighted row's box";
+        ClickTickBox(1, modifier);
+        EXPECT_EQ(State(), "1: -XX") << "another row's box";
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifier, BelowTheRows());
+        EXPECT_EQ(State(), "1: -XX") << "beside the rows";
+        // Pressed on a row and let go beside the rows.
+        QTest::mousePress(View()->viewport(), Qt::LeftButton, modifier, TextPoint(0));
+        QTest::mouseMove(View()->viewport(), BelowTheRows());
+        QTest::mouseRelease(View()->viewport(), Qt::LeftButton, modifier, BelowTheRows());
+        EXPECT_EQ(State(), "0: -XX") << "dragged off the rows";
+        for (Integer i = 0; i < 3; ++i)
+            list->SetChecked(i, false);
+    }
 }
 
 TEST_F(CheckListBoxInput, SpaceWithoutAHighlightedRowTicksNothing)

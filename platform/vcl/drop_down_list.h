@@ -1,0 +1,9 @@
+// The list that a drop-down box opens, made to behave as a Windows one.
+// Internal to the layer.
+#pragma once
+
+class QComboBox;
+
+// Rows as high as the box's font with air above and below it, and one row
+// always highlighted while the list is open.
+void MakeWindowsDropDownList(QComboBox* box);
