@@ -231,7 +231,10 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
-    if (line.starts_with("HTTP/")) {
+    // Only the first line of a head is its status line: a header line that
+    // merely looks like one must not start the head's checks afresh.
+    if (transfer->atHeadStart_) {
+        transfer->atHeadStart_ = false;
         long status = 0;
         const std::string text(line);
         std::sscanf(text.c_str(), "%*s %ld", &status);
@@ -239,8 +242,10 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
         transfer->location_.clear();
     } else if (line.empty()) {
         // Interim replies (1xx) come before the real one.
-        if (transfer->framing_.Interim())
+        if (transfer->framing_.Interim()) {
+            transfer->atHeadStart_ = true;
             return length;
+        }
         transfer->headersDone_ = true;
         if (!transfer->framing_.Sound()) {
             transfer->framingFault_ = true;

@@ -91,6 +91,7 @@ private:
 
     TransferFailure setupFailure_ = TransferFailure::None;
     bool headersDone_ = false;
+    bool atHeadStart_ = true;
     ReplyFraming framing_;
     bool framingFault_ = false;
     std::string location_;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -29,22 +29,28 @@ std::string Upper(std::string text)
     return text;
 }
 
-// An entry "address" or "address/bits" for a numeric host, as libcurl
-// reads it: the bits are the number at the start of what follows the "/"
-// (none: 0); 0 and 32 bits compare the whole address, more than 32 (or a
-// negative count) match nothing.
-bool InIpv4Range(const std::string& host, std::string_view entry)
+// An entry "address" or "address/bits" for a numeric host of `family`, as
+// libcurl reads it: the bits are the number at the start of what follows
+// the "/" (none: 0); 0 bits compare the whole address, as do all of its
+// bits (32 or 128); more (or a negative count) match nothing.
+bool InRange(const std::string& host, std::string_view entry, int family)
 {
     const std::size_t slash = entry.find('/');
     const std::string network(entry.substr(0, slash));
-    const long bits = slash == std::string_view::npos ? 0 : std::atol(std::string(entry.substr(slash + 1)).c_str());
-    in_addr address{};
-    in_addr base{};
-    if (bits < 0 || bits > 32 || inet_pton(AF_INET, host.c_str(), &address) != 1
-        || inet_pton(AF_INET, network.c_str(), &base) != 1)
+    const long width = family == AF_INET ? 32 : 128;
+    long bits = slash == std::string_view::npos ? 0 : std::atol(std::string(entry.substr(slash + 1)).c_str());
+    unsigned char address[16]{};
+    unsigned char base[16]{};
+    if (bits < 0 || bits > width || inet_pton(family, host.c_str(), address) != 1
+        || inet_pton(family, network.c_str(), base) != 1)
         return false;
-    const std::uint32_t mask = bits == 0 ? ~std::uint32_t{0} : ~std::uint32_t{0} << (32 - bits);
-    return (ntohl(address.s_addr) & mask) == (ntohl(base.s_addr) & mask);
+    if (bits == 0)
+        bits = width;
+    // Both in network order: the leading bits are the leading bytes.
+    const auto whole = static_cast<std::size_t>(bits / 8);
+    const unsigned rest = static_cast<unsigned>(bits % 8);
+    const unsigned restMask = (0xff00u >> rest) & 0xffu;
+    return std::memcmp(address, base, whole) == 0 && (rest == 0 || ((address[whole] ^ base[whole]) & restMask) == 0);
 }
 
 bool NameMatches(std::string_view name, std::string_view entry)
@@ -67,10 +73,15 @@ bool Excluded(std::string host, const char* noProxy)
     const std::string_view list(noProxy);
     if (list == "*")
         return true;
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    // libcurl takes a host in brackets for an IPv6 address, one that reads
+    // as an IPv4 address for that, anything else for a name.
+    int family = 0;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
-    in_addr unused{};
-    const bool ipv4 = inet_pton(AF_INET, host.c_str(), &unused) == 1;
+        family = AF_INET6;
+    } else if (in_addr unused{}; inet_pton(AF_INET, host.c_str(), &unused) == 1) {
+        family = AF_INET;
+    }
     std::string_view name(host);
     if (!name.empty() && name.back() == '.')
         name.remove_suffix(1);
@@ -81,7 +92,7 @@ bool Excluded(std::string host, const char* noProxy)
         at = end == std::string_view::npos ? list.size() : end + 1;
         if (entry.empty())
             continue;
-        if (ipv4 ? InIpv4Range(host, entry) : NameMatches(name, entry))
+        if (family != 0 ? InRange(host, entry, family) : NameMatches(name, entry))
             return true;
     }
     return false;

@@ -2,8 +2,9 @@
 // variables <scheme>_proxy, all_proxy and no_proxy, read the way libcurl
 // reads them: http_proxy only in lower case, the others in either case,
 // lower case first; no_proxy "*" or a list of host names (each also
-// matching its subdomains), addresses and IPv4 ranges such as 10.0.0.0/8
-// (where, as for libcurl, "/0" or a bare "/" matches the address alone).
+// matching its subdomains), addresses and address ranges such as
+// 10.0.0.0/8 or fd00::/8, compared as addresses (where, as for libcurl,
+// "/0" or a bare "/" matches the address alone).
 #pragma once
 
 #include <string>

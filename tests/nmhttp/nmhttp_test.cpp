@@ -218,6 +218,36 @@ TEST_F(NMHTTPTest, NoProxyEntriesMatchAsLibcurlMatchesThem)
     }
 }
 
+TEST_F(NMHTTPTest, NoProxyEntriesMatchAnIpv6HostAsAnAddress)
+{
+    // An IPv6 host is compared with an entry as an address, within the
+    // entry's bits. Nothing listens on [::1] at the proxy's port, so a GET
+    // that goes direct fails, and one through the proxy arrives there.
+    const std::string address = "http://[::1]:" + std::to_string(server.Port()) + "/x";
+    struct Case {
+        const char* noProxy;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"::1", true},   {"0:0::1", true},    {"::1/128", true},  {"::/64", true},    {"::/127", true},
+        {"::1/0", true}, {"::/0", false},     {"fe80::/64", false}, {"::1/129", false}, {"::2/127", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noProxy);
+        testsupport::ProxyRoute restored(server);
+        ::setenv("no_proxy", c.noProxy, 1);
+        const std::size_t viaProxy = server.RequestCount();
+        bool raised = false;
+        try {
+            http->Get(String(address));
+        } catch (const Exception&) {
+            raised = true;
+        }
+        EXPECT_EQ(raised, c.direct);
+        EXPECT_EQ(server.RequestCount(), viaProxy + (c.direct ? 0 : 1));
+    }
+}
+
 TEST_F(NMHTTPTest, EveryHopChoosesItsProxyTheSameWay)
 {
     // Each address of a redirect chain goes where the system's settings

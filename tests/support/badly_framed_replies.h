@@ -41,6 +41,14 @@ inline std::vector<BadlyFramedReply> BadlyFramedReplies()
                        ChunkedBody({ChunkedBody({"abcd"})}))},
         {"101 Switching Protocols",
          Reply::Framed(101, {"Upgrade: h2c", "Connection: Upgrade"}, "bytes of another protocol")},
+        {"a header like a status line after a Content-Length beyond any number",
+         Reply::Framed(200, {"Content-Length: 99999999999999999999999999", "HTTP/1.1 200 OK: x", "Connection: close"},
+                       "abcd")},
+        {"a header like a status line after gzip, chunked",
+         Reply::Framed(200, {"Transfer-Encoding: gzip, chunked", "HTTP/1.1 200 OK: x", "Connection: close"},
+                       ChunkedBody({kGzipOfTenThousandAs}))},
+        {"101 Switching Protocols with a header like a status line",
+         Reply::Framed(101, {"Upgrade: h2c", "HTTP/1.1 200 OK: x", "Connection: Upgrade"}, "bytes of another protocol")},
     };
 }
 
