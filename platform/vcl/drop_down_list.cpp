@@ -39,6 +39,10 @@ void MakeWindowsDropDownList(QComboBox* box)
     // The toolkit lets Ctrl+Space unselect the highlighted row of the open
     // list; a Windows list always shows the row that Enter would choose.
     QAbstractItemView* view = box->view();
+    // The toolkit picks the list's look when the list is made, before the
+    // box becomes editable: the menu look, whose rows scroll without a bar.
+    // A Windows list with more rows than it shows has its scroll bar.
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QItemSelectionModel* selection = view->selectionModel();
     QObject::connect(selection, &QItemSelectionModel::selectionChanged, view, [selection] {
         if (!selection->hasSelection() && selection->currentIndex().isValid())

@@ -4,6 +4,7 @@
 
 class QComboBox;
 
-// Rows as high as the box's font with air above and below it, and one row
-// always highlighted while the list is open.
+// Rows as high as the box's font with air above and below it, one row
+// always highlighted while the list is open, and a scroll bar when the list
+// holds more rows than it shows.
 void MakeWindowsDropDownList(QComboBox* box);

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -69,6 +70,14 @@ MemoEditor::MemoEditor()
     // designed lines keeps them unwrapped.
     document()->setDocumentMargin(0);
     setViewportMargins(1, 0, 0, 0);
+    // A Windows memo that wraps never scrolls sideways. The blank after the
+    // last word of a full line hangs past the edge, and the toolkit would
+    // scroll to show the caret after it, cutting off the start of every line.
+    QScrollBar* sideways = horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, this, [this, sideways] {
+        if (lineWrapMode() != NoWrap)
+            sideways->setRange(0, 0);
+    });
 }
 
 QString MemoEditor::Text() const

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -44,6 +45,33 @@ TEST_F(DropDown, TheListsRowsFitTheFontAndTheListShowsWholeRows)
                 shownBottom = rect.bottom();
         }
         EXPECT_EQ(shownBottom, view->viewport()->height() - 1) << "the last row shown is cut";
+        desktop->Run("xdotool key Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, 10s)) << "Esc left the list open";
+    }
+}
+
+// A Windows drop-down with more rows than it shows has a scroll bar beside
+// them, so a user sees that the list goes on and can drag to its end.
+TEST_F(DropDown, AListLongerThanItShowsHasAScrollBar)
+{
+    ShowActive();
+    for (TComboBox* combo : {form->kind, form->ComboBox1}) {
+        SCOPED_TRACE(combo->Name().c_str());
+        auto* box = static_cast<QComboBox*>(combo->Widget());
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        Click(box, arrow.center());
+        const QAbstractItemView* view = box->view();
+        ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 10s)) << "the click on the arrow opened no list";
+        WaitUntil([] { return false; }, 300ms);
+
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        ASSERT_GT(view->visualRect(last).top(), view->viewport()->height()) << "the list shows all its rows";
+        const QScrollBar* bar = view->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible()) << "no scroll bar beside the rows";
+        EXPECT_GT(bar->maximum(), 0);
         desktop->Run("xdotool key Escape");
         ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, 10s)) << "Esc left the list open";
     }

@@ -5,6 +5,9 @@
 
 #include "tests/support/keyboard_input.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -105,6 +108,30 @@ TEST_F(SettingsTest, EditsOfALongDescriptionAreUndoneAndRedone)
         const std::string saved = ReadFile("postmemo.ini");
         EXPECT_TRUE(saved == c.saved) << c.name << ": the close wrote " << saved.size() << " bytes, not "
                                       << c.saved.size();
+    }
+}
+
+// The blank after the last word of a full line hangs past the box's edge. A
+// Windows memo that wraps never scrolls sideways to show the caret after
+// it, which would cut the first letters off every line. Descriptions of 1
+// to 40 words, the caret put at the end by Ctrl+End: some fill their last
+// line whatever the font's widths.
+TEST_F(SettingsTest, TheDescriptionBoxNeverScrollsSideways)
+{
+    for (int words = 1; words <= 40; ++words) {
+        std::string description;
+        for (int i = 0; i < words; ++i)
+            description += "abcdefgh ";
+        WriteFile("postmemo.ini", description);
+        Start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget(), 5000)) << "the window did not become active";
+        auto* editor = static_cast<QPlainTextEdit*>(form->advert->Widget());
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(editor->textCursor().position(), static_cast<int>(description.size()))
+            << "the click and Ctrl+End did not put the caret at the end";
+        EXPECT_EQ(editor->horizontalScrollBar()->value(), 0) << "with " << words << " words";
+        ASSERT_TRUE(CloseWindow());
     }
 }
 
