@@ -1,6 +1,7 @@
 #include "platform/net/browser_engine/engine_startup.h"
 
 #include <QByteArray>
+#include <QNetworkProxyFactory>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
@@ -68,6 +69,12 @@ void StartBrowserEngine()
     if (!QOpenGLContext::globalShareContext())
         qt_gl_set_global_share_context(new QOpenGLContext);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    // Pages go through the proxy of the system's settings, as the rest of the
+    // program's HTTP does. The engine reads those settings itself only when
+    // Qt is told to follow the system, which otherwise depends on how Qt was
+    // built; without it the engine would connect directly.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     const ScopedEngineSwitches switches(EngineSwitches());
     QWebEngineProfile::defaultProfile();
