@@ -11,7 +11,7 @@
 #include "tests/support/engine_view.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/message_loop.h"
-#include "tests/support/proxy_route.h"
+#include "tests/support/proxied_page_server.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 
 using testsupport::EngineView;
 using testsupport::LoopbackServer;
-using testsupport::ProxyRoute;
+using testsupport::ProxiedPageServer;
 using testsupport::Reply;
 using testsupport::WaitUntil;
 
@@ -47,34 +47,18 @@ std::string DirectHost()
     return label + "." + label + "." + label + "." + label + ".invalid";
 }
 
-// The engine reads the proxy settings once, when it starts, so they are in
-// place before the first page and stay for the whole run.
-class ProxiedPages : public ::testing::Environment {
+// Qt's default is turned off and no_proxy set before the engine starts,
+// which reads the proxy settings once.
+class ProxiedPages : public ProxiedPageServer {
 public:
+    ProxiedPages() : ProxiedPageServer(kTitle) {}
     void SetUp() override
     {
         QNetworkProxyFactory::setUseSystemConfiguration(false);
-        server = std::make_unique<LoopbackServer>();
-        route = std::make_unique<ProxyRoute>(*server);
+        ProxiedPageServer::SetUp();
         ::setenv("no_proxy", kNoProxy.c_str(), 1);
-        server->SetReply(Reply::Ok(std::string("<html><head><meta charset=\"utf-8\"><title>") + kTitle +
-                                   "</title><link rel=\"icon\" href=\"data:,\"></head><body>page</body></html>"));
     }
-    void TearDown() override
-    {
-        // The engine stops with the application object, before its server;
-        // the route puts the variables back as they were.
-        DoneApplication();
-        route.reset();
-        server.reset();
-    }
-
-    static std::unique_ptr<LoopbackServer> server;
-    static std::unique_ptr<ProxyRoute> route;
 };
-
-std::unique_ptr<LoopbackServer> ProxiedPages::server;
-std::unique_ptr<ProxyRoute> ProxiedPages::route;
 
 const auto* const proxiedPages = ::testing::AddGlobalTestEnvironment(new ProxiedPages);
 
@@ -93,7 +77,7 @@ protected:
     // Whether a request for `host` reached the proxy.
     static bool Proxied(const std::string& host)
     {
-        for (const auto& request : ProxiedPages::server->Requests())
+        for (const auto& request : ProxiedPageServer::server->Requests())
             if (request.Header("Host") == host)
                 return true;
         return false;
@@ -113,8 +97,8 @@ TEST_F(ProxiedBrowser, APageOnAnEngineHostComesThroughTheProxyWithItsTitle)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return view->property("title").toString() == QString::fromUtf8(kTitle); }))
         << "the page did not show through the proxy; title: " << view->property("title").toString().toStdString()
-        << ", requests at the proxy: " << ProxiedPages::server->RequestCount();
-    const testsupport::RecordedRequest request = ProxiedPages::server->Requests().at(0);
+        << ", requests at the proxy: " << ProxiedPageServer::server->RequestCount();
+    const testsupport::RecordedRequest request = ProxiedPageServer::server->Requests().at(0);
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.target, page);
     EXPECT_EQ(request.Header("Host"), "search.163.com");

@@ -9,7 +9,7 @@
 #include "tests/support/keyboard_input.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/message_loop.h"
-#include "tests/support/proxy_route.h"
+#include "tests/support/proxied_page_server.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 using namespace std::chrono_literals;
 using testsupport::EngineView;
 using testsupport::LoopbackServer;
-using testsupport::ProxyRoute;
+using testsupport::ProxiedPageServer;
 using testsupport::Reply;
 using testsupport::WaitUntil;
 
@@ -52,33 +52,7 @@ std::string ProxyTarget(const std::string& address)
     return address.find('/', std::string("http://").size()) == std::string::npos ? address + "/" : address;
 }
 
-// The engine takes the proxy when it starts and keeps it, so the server and
-// the route are there before the first page and stay for the whole run.
-class PageServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        server = std::make_unique<LoopbackServer>();
-        route = std::make_unique<ProxyRoute>(*server);
-        server->SetReply(Reply::Ok(std::string("<html><head><meta charset=\"utf-8\"><title>") + kTitle +
-                                   "</title><link rel=\"icon\" href=\"data:,\"></head><body>page</body></html>"));
-    }
-    void TearDown() override
-    {
-        // The engine stops with the application object, before its server.
-        DoneApplication();
-        route.reset();
-        server.reset();
-    }
-
-    static std::unique_ptr<LoopbackServer> server;
-    static std::unique_ptr<ProxyRoute> route;
-};
-
-std::unique_ptr<LoopbackServer> PageServer::server;
-std::unique_ptr<ProxyRoute> PageServer::route;
-
-const auto* const pageServer = ::testing::AddGlobalTestEnvironment(new PageServer);
+const auto* const pageServer = ::testing::AddGlobalTestEnvironment(new ProxiedPageServer(kTitle));
 
 class ManualVisit : public ::testing::Test {
 protected:
@@ -129,7 +103,7 @@ protected:
         return std::vector<std::string>(targets.begin() + std::min(pagesBefore, targets.size()), targets.end());
     }
 
-    LoopbackServer* const server = PageServer::server.get();
+    LoopbackServer* const server = ProxiedPageServer::server.get();
     TForm1* form = nullptr;
     std::size_t pagesBefore = 0;
     std::vector<std::string> dialogs;
