@@ -18,13 +18,11 @@ using testsupport::WaitUntil;
 
 namespace {
 
-using DropDown = MainWindowOnADesktop;
-
-TEST_F(DropDown, TheListsRowsFitTheFontAndTheListShowsWholeRows)
-{
-    ShowActive();
-    for (TComboBox* combo : {form->kind, form->ComboBox1}) {
-        SCOPED_TRACE(combo->Name().c_str());
+class DropDown : public MainWindowOnADesktop {
+protected:
+    // Opens the box's list by a click on its arrow; null when none opened.
+    const QAbstractItemView* OpenList(TComboBox* combo)
+    {
         auto* box = static_cast<QComboBox*>(combo->Widget());
         QStyleOptionComboBox option;
         option.initFrom(box);
@@ -32,8 +30,27 @@ TEST_F(DropDown, TheListsRowsFitTheFontAndTheListShowsWholeRows)
         const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
         Click(box, arrow.center());
         const QAbstractItemView* view = box->view();
-        ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 10s)) << "the click on the arrow opened no list";
-        WaitUntil([] { return false; }, 300ms);
+        if (!WaitUntil([&] { return view->isVisible(); }, 10s))
+            return nullptr;
+        WaitUntil([] { return false; }, 300ms);  // the list settles in its place
+        return view;
+    }
+
+    // Closes the open list with Esc, as a user does; whether it closed.
+    bool CloseList(const QAbstractItemView* view)
+    {
+        desktop->Run("xdotool key Escape");
+        return WaitUntil([&] { return !view->isVisible(); }, 10s);
+    }
+};
+
+TEST_F(DropDown, TheListsRowsFitTheFontAndTheListShowsWholeRows)
+{
+    ShowActive();
+    for (TComboBox* combo : {form->kind, form->ComboBox1}) {
+        SCOPED_TRACE(combo->Name().c_str());
+        const QAbstractItemView* view = OpenList(combo);
+        ASSERT_TRUE(view) << "the click on the arrow opened no list";
 
         EXPECT_EQ(view->font().pixelSize(), 12);
         const int least = std::max(14, QFontMetrics(view->font()).height() + 2);
@@ -45,8 +62,7 @@ TEST_F(DropDown, TheListsRowsFitTheFontAndTheListShowsWholeRows)
                 shownBottom = rect.bottom();
         }
         EXPECT_EQ(shownBottom, view->viewport()->height() - 1) << "the last row shown is cut";
-        desktop->Run("xdotool key Escape");
-        ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, 10s)) << "Esc left the list open";
+        ASSERT_TRUE(CloseList(view)) << "Esc left the list open";
     }
 }
 
@@ -57,23 +73,15 @@ TEST_F(DropDown, AListLongerThanItShowsHasAScrollBar)
     ShowActive();
     for (TComboBox* combo : {form->kind, form->ComboBox1}) {
         SCOPED_TRACE(combo->Name().c_str());
-        auto* box = static_cast<QComboBox*>(combo->Widget());
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = box->isEditable();
-        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        Click(box, arrow.center());
-        const QAbstractItemView* view = box->view();
-        ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 10s)) << "the click on the arrow opened no list";
-        WaitUntil([] { return false; }, 300ms);
+        const QAbstractItemView* view = OpenList(combo);
+        ASSERT_TRUE(view) << "the click on the arrow opened no list";
 
         const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
         ASSERT_GT(view->visualRect(last).top(), view->viewport()->height()) << "the list shows all its rows";
         const QScrollBar* bar = view->verticalScrollBar();
         EXPECT_TRUE(bar->isVisible()) << "no scroll bar beside the rows";
         EXPECT_GT(bar->maximum(), 0);
-        desktop->Run("xdotool key Escape");
-        ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, 10s)) << "Esc left the list open";
+        ASSERT_TRUE(CloseList(view)) << "Esc left the list open";
     }
 }
 
