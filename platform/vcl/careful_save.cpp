@@ -112,6 +112,8 @@ CarefulSave::CarefulSave(const String& fileName)
         if (!OpenTemporary(replacesFile ? static_cast<int>(target.st_mode & 0777) : -1))
             OpenInPlace();
     } catch (...) {
+        // No destructor runs for an object not made.
+        Close(file_);
         Close(folder_);
         throw;
     }

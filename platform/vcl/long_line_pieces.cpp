@@ -112,10 +112,16 @@ void LongLinePieces::FollowChange()
         }
     } else {
         // A new step, or a redo, which joins again what its step joined.
+        // A new edit that went into the last step (a Delete after a Delete)
+        // changed the state that step leaves: breaks kept for it, from a
+        // join since undone and forgotten, no longer hold.
         const std::size_t held = marks_.size();
         DropJoined();
-        if (document->availableRedoSteps() == 0)
-            beforeJoins_.erase(beforeJoins_.upper_bound(undoSteps_), beforeJoins_.end());
+        if (document->availableRedoSteps() == 0) {
+            const auto changed = steps == undoSteps_ ? beforeJoins_.lower_bound(undoSteps_)
+                                                     : beforeJoins_.upper_bound(undoSteps_);
+            beforeJoins_.erase(changed, beforeJoins_.end());
+        }
         if (marks_.size() != held)
             beforeJoins_[undoSteps_] = breaks_;
     }

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -436,6 +438,39 @@ INSTANTIATE_TEST_SUITE_P(
         FullDiskCase{"no inode left: written in place", false, true, 5000, 0, true},
         FullDiskCase{"no inode left, a shorter content: written in place and trimmed", false, true, 3, 0, true},
         FullDiskCase{"room for both: the new file takes the old one's place", false, false, 5000, 0, false}));
+
+std::size_t OpenDescriptors()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Where no new file can be made and a FIFO with a reader bears the name, the
+// save is refused, and the descriptor opened on the way does not stay open.
+TEST(FullDisk, AFifoInPlaceOfTheFileIsRefusedAndNothingStaysOpen)
+{
+    TempFolder folder;
+    testsupport::SmallTmpfs disk(folder / "", 16 * 4096, 16);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const std::string fifo = folder / "postinfo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    disk.FillInodes("inode");
+    const std::size_t before = OpenDescriptors();
+
+    for (const Writer writer : {Writer::TextFile, Writer::WholeFile}) {
+        try {
+            Save(writer, fifo, "new");
+            ADD_FAILURE() << "no exception";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), 5);
+        } catch (const EFCreateError&) {
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    ::close(reader);
+}
 
 // Something other than a regular file where a text file is read: never
 // waited on, never read without end.

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -484,6 +486,146 @@ TEST_F(LongLineTest, UndoAndRedoFollowTheUsersEditsAcrossPieces)
             EXPECT_TRUE(SameText(memo->Text().bytes(), wholeText())) << c.name << ", redo " << step;
         }
         EXPECT_TRUE(SameText(memo->Text().bytes(), edited)) << c.name << ": not all redone";
+    }
+}
+
+// An undone join whose step then takes more of the user's edits (two
+// Deletes at one place are one step) leaves no stale places between
+// pieces: undoing later steps brings the text back as it was.
+TEST_F(LongLineTest, AStepGrownAfterAnUndoneJoinIsUndoneWhole)
+{
+    const std::string text = Repeated("abcdefgh ", 19998 * 2);
+    memo->SetMaxLength(0);
+    ShowAndClick(text);
+    const int end = FirstPieceEnd();
+    ASSERT_GT(Editor()->document()->blockCount(), 2) << "not held in three pieces";
+    std::string expected = text;
+    const auto at = static_cast<std::size_t>(end);
+
+    PutCursor(end);
+    Press(Qt::Key_Delete);
+    expected.erase(at, 1);
+    const std::string firstDelete = expected;
+    // A selection over the place between the pieces, deleted, joins them.
+    PutCursor(end);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(SameText(memo->Text().bytes(), firstDelete));
+    // The next Delete there goes with the first into one step.
+    PutCursor(end);
+    Press(Qt::Key_Delete);
+    expected.erase(at, 1);
+    PutCursor(0);
+    Press(Qt::Key_X);
+    ASSERT_TRUE(SameText(memo->Text().bytes(), "x" + expected));
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), expected));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SameText(memo->Text().bytes(), text));
+}
+
+// Random edits around the places between pieces, with undo and redo among
+// them. Each edit leaves the memo with the text and cursor of an editor
+// holding the line whole; each undo and redo brings back a text the user
+// had, whatever the pieces; undoing all brings back the text the program
+// set, and redoing all goes back up through the same texts. The seed is
+// fixed, so a failure comes back as it was.
+TEST_F(LongLineTest, RandomEditsUndoneAndRedoneAsOnTheWholeLine)
+{
+    const std::string text = Repeated("abcdefgh ", 19998 * 2);
+    memo->SetMaxLength(0);
+    ShowAndClick(text);
+    auto* editor = dynamic_cast<MemoEditor*>(Editor());
+    ASSERT_NE(editor, nullptr);
+    QPlainTextEdit whole;
+    auto wholeText = [&whole] { return whole.toPlainText().replace("\n", "\r\n").toStdString(); };
+
+    // The text's places where the pieces meet, as they are now.
+    auto pieceEnds = [&] {
+        std::vector<int> ends;
+        for (QTextBlock block = editor->document()->firstBlock(); block.next().isValid(); block = block.next()) {
+            const int end = block.position() + block.length() - 1;
+            if (editor->Pieces().IsPieceBreak(end))
+                ends.push_back(editor->Pieces().TextOffset(end));
+        }
+        return ends;
+    };
+    std::mt19937 random(20240611);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Puts the memo's cursor at the text's place `from`, selecting to `to`.
+    auto select = [&](int from, int to) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(editor->Pieces().Position(from));
+        cursor.setPosition(editor->Pieces().Position(to), QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+    };
+    auto offset = [&](int position) { return editor->Pieces().TextOffset(position); };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_X, Qt::NoModifier},         {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier},    {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},  {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Y, Qt::ControlModifier},
+    };
+    std::string history;
+    auto lastKeys = [&history] { return history.substr(history.size() > 600 ? history.size() - 600 : 0); };
+    QApplication::clipboard()->setText(QStringLiteral("pq"));
+    for (int round = 0; round < 15; ++round) {
+        memo->SetText(String(text));
+        std::set<std::string> had = {text};
+        history = "round " + std::to_string(round) + ":";
+        for (int step = 0; step < 40; ++step) {
+            if (below(3) == 0) {
+                const std::vector<int> ends = pieceEnds();
+                const int length = offset(editor->document()->characterCount() - 1);
+                // Mostly a few places around where two pieces meet.
+                int from = ends.empty() || below(4) == 0 ? below(length + 1)
+                                                         : ends[below(static_cast<int>(ends.size()))] + below(7) - 3;
+                from = std::clamp(from, 0, length);
+                const int to = below(3) == 0 ? std::clamp(from + below(9) - 4, 0, length) : from;
+                select(from, to);
+                history += " @" + std::to_string(from) + (to != from ? ":" + std::to_string(to) : "");
+            }
+            const auto& [key, modifiers] = keys[below(static_cast<int>(std::size(keys)))];
+            history += " " + QKeySequence(key | modifiers).toString().toStdString();
+            if (modifiers == Qt::ControlModifier && (key == Qt::Key_Z || key == Qt::Key_Y)) {
+                Press(key, modifiers);
+                ASSERT_TRUE(had.contains(memo->Text().bytes())) << "a text the user never had:" << lastKeys();
+                continue;
+            }
+            // The same key in an editor holding the memo's text whole, the
+            // cursor and selection at the same places of the text.
+            whole.setPlainText(editor->Text());
+            QTextCursor wholeCursor = whole.textCursor();
+            wholeCursor.setPosition(offset(editor->textCursor().anchor()));
+            wholeCursor.setPosition(offset(editor->textCursor().position()), QTextCursor::KeepAnchor);
+            whole.setTextCursor(wholeCursor);
+            Press(key, modifiers);
+            QTest::keyClick(&whole, key, modifiers);
+            std::string edited = memo->Text().bytes();
+            ASSERT_TRUE(SameText(edited, wholeText())) << lastKeys();
+            ASSERT_EQ(offset(editor->textCursor().position()), whole.textCursor().position()) << lastKeys();
+            had.insert(std::move(edited));
+        }
+        // All the way down and up again.
+        const int redoAtTop = editor->document()->availableRedoSteps();
+        std::vector<std::string> down = {memo->Text().bytes()};
+        while (editor->document()->availableUndoSteps() > 0) {
+            Press(Qt::Key_Z, Qt::ControlModifier);
+            down.push_back(memo->Text().bytes());
+            ASSERT_TRUE(had.contains(down.back())) << "a text the user never had, undo " << down.size() - 1 << ":"
+                                                   << lastKeys();
+        }
+        ASSERT_TRUE(SameText(down.back(), text)) << "not all undone:" << lastKeys();
+        for (std::size_t state = down.size() - 1; state > 0; --state) {
+            Press(Qt::Key_Y, Qt::ControlModifier);
+            ASSERT_TRUE(SameText(memo->Text().bytes(), down[state - 1])) << "redo to undo " << state - 1 << ":"
+                                                                         << lastKeys();
+        }
+        EXPECT_EQ(editor->document()->availableRedoSteps(), redoAtTop);
     }
 }
 

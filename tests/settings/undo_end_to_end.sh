@@ -10,9 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/../support/program_on_x.sh"
 program_on_x_begin "$1" "$2" undo-e2e
 
-start_helper openbox --sm-disable --config-file /dev/null
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+start_window_manager
 
 printf 'X\nY' >"$work/clipboard"
 start_helper xclip -quiet -selection clipboard "$work/clipboard"

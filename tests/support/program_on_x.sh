@@ -58,6 +58,13 @@ start_helper() {
   helper_pids+=($!)
 }
 
+# Starts openbox on the display and waits until it has taken the screen.
+start_window_manager() {
+  start_helper openbox --sm-disable --config-file /dev/null
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+}
+
 # Started from another current directory: the settings live beside the program.
 start_program() {
   (cd "$work/current" && exec "$program") &
