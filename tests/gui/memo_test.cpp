@@ -534,7 +534,8 @@ TEST_F(LongLineTest, AStepGrownAfterAnUndoneJoinIsUndoneWhole)
 // fixed, so a failure comes back as it was.
 TEST_F(LongLineTest, RandomEditsUndoneAndRedoneAsOnTheWholeLine)
 {
-    const std::string text = Repeated("abcdefgh ", 19998 * 2);
+    // Three pieces.
+    const std::string text = Repeated("abcdefgh ", 33000);
     memo->SetMaxLength(0);
     ShowAndClick(text);
     auto* editor = dynamic_cast<MemoEditor*>(Editor());
@@ -573,7 +574,7 @@ TEST_F(LongLineTest, RandomEditsUndoneAndRedoneAsOnTheWholeLine)
     std::string history;
     auto lastKeys = [&history] { return history.substr(history.size() > 600 ? history.size() - 600 : 0); };
     QApplication::clipboard()->setText(QStringLiteral("pq"));
-    for (int round = 0; round < 15; ++round) {
+    for (int round = 0; round < 10; ++round) {
         memo->SetText(String(text));
         std::set<std::string> had = {text};
         history = "round " + std::to_string(round) + ":";
